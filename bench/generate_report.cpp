@@ -1,0 +1,2 @@
+// Generates SDB reports for benchmarks.
+int main() { return 0; }

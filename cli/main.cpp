@@ -1,0 +1,2 @@
+// vok-convert
+int main() { return 0; }

@@ -1,0 +1,41 @@
+// The state of one conversion run: files, counters and the record being gathered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "death_record.h"
+#include "line_io.h"
+
+namespace vok {
+
+struct ConversionJob {
+    ConversionJob(ByteSource input, ByteSink output, ByteSink notes, OutputKind outputKind,
+                  ReportVersion reportVersion)
+        : input(std::move(input)), output(std::move(output)), notes(std::move(notes)),
+          kind(outputKind), version(reportVersion) {}
+
+    LineReader input;
+    LineWriter output;
+    LineWriter notes;  // written in Export runs only
+    OutputKind kind;
+    ReportVersion version;
+    std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
+    std::string notesHeaderName;
+
+    std::int32_t RecordCounter = 0;
+    DeathRecord record;
+    std::string PersonnrDate;
+    std::int16_t EntryLineIndex = 0;
+    std::int16_t SourceHeaderIndex = 0;
+    std::int16_t RegistrationMark = 0;
+
+    std::uint32_t recordsWritten = 0;  // for the summary only
+};
+
+// Counters stop at their largest value instead of wrapping.
+void AddOne(std::int16_t& counter);
+void AddOne(std::int32_t& counter);
+
+}  // namespace vok

@@ -1,0 +1,38 @@
+// The values that cross the engine's surface: the request, the record and the two choices.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vok {
+
+enum class ReportVersion { Sdb2, Sdb1 };
+
+enum class OutputKind { Table, Export };
+
+// What the window (or the command-line converter) hands to RunConversion. The names are
+// kept exactly as typed; RunConversion does the resolving.
+struct ConversionRequest {
+    std::filesystem::path inputName;
+    std::filesystem::path outputName;
+    ReportVersion version = ReportVersion::Sdb2;
+};
+
+// One dead person, as thirteen Windows-1252 texts in the column order of the table file.
+struct DeathRecord {
+    std::string Personnr;
+    std::string Efternamn;
+    std::string Fornamn;
+    std::string Adress;
+    std::string Postnr;
+    std::string Ort;
+    std::string Doddat;
+    std::string Kyrkobokf;
+    std::string Mantalskr;
+    std::string Foddat;
+    std::string Fodort;
+    std::string Kommentar;
+    std::string Kalla;
+};
+
+}  // namespace vok

@@ -1,0 +1,2 @@
+// line_io
+#include "line_io.h"

@@ -1,0 +1,2 @@
+// output_formats
+#include "output_formats.h"

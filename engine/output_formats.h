@@ -1,0 +1,18 @@
+// The three output formats: the table file, the Fornlid export file and its notes file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conversion_job.h"
+
+namespace vok {
+
+// Writes the header row (Table) or the two header blocks (Export).
+void WriteHeaders(ConversionJob& job);
+
+// Writes the gathered record and clears it with the entry counters; does nothing while
+// Personnr is empty.
+void WriteRecord(ConversionJob& job);
+
+}  // namespace vok

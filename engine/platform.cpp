@@ -1,0 +1,2 @@
+// platform
+#include "platform.h"

@@ -1,0 +1,43 @@
+// Everything the engine needs from the operating system: the program's folder, names, files.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vok {
+
+// The character that makes a typed name a name with a folder: "\" on Windows, "/" elsewhere.
+#ifdef _WIN32
+inline constexpr char kFolderSeparator = '\\';
+#else
+inline constexpr char kFolderSeparator = '/';
+#endif
+
+// The folder that holds the running program file.
+std::filesystem::path ProgramFolder();
+
+// A name without a folder separator is taken from programFolder; any other name stays as typed.
+std::filesystem::path ResolveReportName(const std::filesystem::path& typed,
+                                        const std::filesystem::path& programFolder);
+
+// The existence test: an ordinary file, not a folder, not hidden (on POSIX: a name starting
+// with "."), not a system file. Wildcards are not expanded.
+bool IsOrdinaryFile(const std::filesystem::path& name);
+
+// True when both names lead to the same existing file (links and spellings included).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The name in Windows-1252 for writing into a file; characters the code page lacks become "?".
+std::string NameInWindows1252(const std::filesystem::path& name);
+
+struct FileCloser {
+    void operator()(std::FILE* file) const;
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle OpenForReading(const std::filesystem::path& name);
+FileHandle OpenForWriting(const std::filesystem::path& name);  // created, or emptied when it exists
+
+}  // namespace vok

@@ -1,0 +1,2 @@
+// report_fields
+#include "report_fields.h"

@@ -1,0 +1,35 @@
+// Line cleaning and field normalisation shared by both report readers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "death_record.h"
+
+namespace vok {
+
+// Trims spaces, strips the runs of TAB, LF, FF and CR at both ends, trims again.
+std::string_view CleanReportLine(std::string_view line);
+
+// An optional sign, digits and at most one decimal point ("." or ","), surrounding spaces ignored.
+bool IsNumericText(std::string_view text);
+
+// 'day/month year' to 'year-mm-dd'; other shapes as the rules give them.
+std::string NormaliseReportDate(std::string_view date);
+
+// 'YYYYMMDD-NNNN' to 'YYYY-MM-DD'.
+std::string BirthDateFromPersonnr(std::string_view personnr);
+
+// Five characters become 'abc de'; any other text is returned unchanged.
+std::string NormalisePostcode(std::string_view postnr);
+
+void SplitName(std::string_view line, DeathRecord& record);
+
+// Sets Fodort from the birth line (keyword removed, trimmed) and gives the date text.
+std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record);
+
+void ApplyAddressLine(std::string_view line, DeathRecord& record);
+
+void SplitPostalLine(std::string_view line, DeathRecord& record);
+
+}  // namespace vok

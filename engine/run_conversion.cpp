@@ -1,0 +1,2 @@
+// run_conversion
+#include "run_conversion.h"

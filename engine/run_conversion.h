@@ -1,0 +1,44 @@
+// One conversion run from request to closed files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "conversion_job.h"
+#include "death_record.h"
+
+namespace vok {
+
+// What a run did; the window ignores it, the command-line converter reports it.
+struct ConversionSummary {
+    bool inputFound = false;     // passed the existence test
+    bool inputOpened = false;
+    OutputKind kind = OutputKind::Table;
+    std::filesystem::path outputName;  // resolved
+    std::filesystem::path notesName;   // resolved, Export runs only
+    bool outputWritten = false;  // opened, every write and the close succeeded
+    bool notesWritten = false;
+    bool outputIsInput = false;  // refused because it names the input
+    bool notesIsInput = false;
+    std::uint32_t recordsWritten = 0;
+};
+
+// "frl" (any case) at the end of the name makes an export.
+OutputKind OutputKindFor(const std::filesystem::path& outputName);
+
+// The output name less its last four characters, followed by ".ant".
+std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
+
+// Writes the headers, then lets the reader of the job's version run over the whole input.
+// The job's sources and sinks may be files or memory.
+void ConvertReport(ConversionJob& job);
+
+// Reads the report named in the request and writes its records. The caller shows the busy
+// pointer around the call (the engine knows no toolkit).
+ConversionSummary RunConversion(const ConversionRequest& request);
+
+// The same, with the folder for bare names given (tests, and callers that know better).
+ConversionSummary RunConversion(const ConversionRequest& request,
+                                const std::filesystem::path& programFolder);
+
+}  // namespace vok

@@ -1,0 +1,2 @@
+// sdb1_reader
+#include "sdb1_reader.h"

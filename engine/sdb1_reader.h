@@ -1,0 +1,17 @@
+// The reader of version 1 reports, and the word capitalising of its export lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conversion_job.h"
+
+namespace vok {
+
+void ReadSdb1Report(ConversionJob& job);
+
+// Upper-cases the first letter of every word (after a space, or after one "(" there), the rest
+// lower case; a later word starting with "län" stays lower case.
+std::string CapitaliseWords(std::string_view text);
+
+}  // namespace vok

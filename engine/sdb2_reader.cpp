@@ -1,0 +1,2 @@
+// sdb2_reader
+#include "sdb2_reader.h"

@@ -1,0 +1,2 @@
+// text
+#include "text.h"

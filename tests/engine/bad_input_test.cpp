@@ -1,0 +1,2 @@
+// bad_input_test
+#include <gtest/gtest.h>

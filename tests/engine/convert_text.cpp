@@ -1,0 +1,51 @@
+// Test helper: converts a report held in memory, with no disk involved.
+#include "convert_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "conversion_job.h"
+#include "run_conversion.h"
+
+namespace vok::test {
+
+ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
+                          std::string outputHeaderName, std::string notesHeaderName) {
+    ConvertedText result;
+    std::size_t offset = 0;
+    ByteSource source = [report, &offset](char* buffer, std::size_t capacity) {
+        std::size_t count = std::min(capacity, report.size() - offset);
+        if (count > 0) std::memcpy(buffer, report.data() + offset, count);
+        offset += count;
+        return count;
+    };
+    ByteSink output = [&result](std::string_view bytes) {
+        result.output.append(bytes);
+        return true;
+    };
+    ByteSink notes;
+    if (kind == OutputKind::Export) {
+        notes = [&result](std::string_view bytes) {
+            result.notes.append(bytes);
+            return true;
+        };
+    }
+    {
+        ConversionJob job(std::move(source), std::move(output), std::move(notes), kind, version);
+        job.outputHeaderName = std::move(outputHeaderName);
+        job.notesHeaderName = std::move(notesHeaderName);
+        ConvertReport(job);
+        job.output.Flush();
+        job.notes.Flush();
+    }
+    return result;
+}
+
+std::string ReadFileBytes(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace vok::test

@@ -1,0 +1,25 @@
+// Test helper: converts a report held in memory, with no disk involved.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "death_record.h"
+
+namespace vok::test {
+
+struct ConvertedText {
+    std::string output;
+    std::string notes;
+};
+
+// Runs ConvertReport over the bytes of report. The header blocks of an export carry the names
+// given here.
+ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
+                          std::string outputHeaderName = "ut.frl",
+                          std::string notesHeaderName = "ut.ant");
+
+// The bytes of a file, or the empty text when it cannot be read.
+std::string ReadFileBytes(const std::string& name);
+
+}  // namespace vok::test

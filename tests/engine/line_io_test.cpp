@@ -1,0 +1,2 @@
+// line_io_test
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// output_formats_test
+#include <gtest/gtest.h>

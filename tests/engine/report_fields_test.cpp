@@ -1,0 +1,2 @@
+// report_fields_test
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// run_conversion_test
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// sdb1_reader_test
+#include <gtest/gtest.h>

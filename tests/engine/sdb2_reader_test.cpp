@@ -1,0 +1,2 @@
+// sdb2_reader_test
+#include <gtest/gtest.h>

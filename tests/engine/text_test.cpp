@@ -1,0 +1,2 @@
+// text_test
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Drive, folder and file lists.
+#pragma once
