@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -34,8 +35,11 @@ struct ConversionJob {
     std::uint32_t recordsWritten = 0;  // for the summary only
 };
 
-// Counters stop at their largest value instead of wrapping.
-void AddOne(std::int16_t& counter);
-void AddOne(std::int32_t& counter);
+// Counters stop at their largest value instead of wrapping: an addition that would overflow
+// is skipped.
+template <typename Counter>
+void AddOne(Counter& counter) {
+    if (counter < std::numeric_limits<Counter>::max()) ++counter;
+}
 
 }  // namespace vok
