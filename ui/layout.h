@@ -1,6 +1,8 @@
 // The window's layout on resize, as arithmetic over places in twips (no window needed).
 #pragma once
 
+#include <cstdint>
+
 namespace vok {
 
 // A control's place in twips, relative to its container.
@@ -31,5 +33,12 @@ struct WindowGeometry {
 // Runs the fourteen layout steps over the geometry and gives the new places and the new outer
 // height of the window. A step that fails leaves what it would have changed as it was.
 WindowGeometry ComputeLayout(const WindowGeometry& before);
+
+// Rounds to the nearest whole number, a value exactly halfway going to the even neighbour.
+double RoundHalfToEven(double value);
+
+// Stores a value into one of the layout's 16-bit working integers, rounded half to even. A value
+// out of range (or not a number) is refused: the integer keeps what it held and false is returned.
+bool StoreWorkingInteger(double value, std::int16_t& into);
 
 }  // namespace vok
