@@ -1,2 +1,11 @@
+// The program's entry: builds the window, shows it and runs the event loop.
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+
+#include "vok_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    vok::Vok window;
+    window.show();
+    return QApplication::exec();
+}

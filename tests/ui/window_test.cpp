@@ -1,4 +1,704 @@
+// Drives the window Vok headless with real mouse and key events: start state, design places,
+// the browse toggles, the browse lists, the pattern box and the three commands.
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "folder_lists.h"
+#include "frame.h"
+#include "layout.h"
+#include "vok_window.h"
+
+using vok::Vok;
+
+namespace {
+
+const QString kBrowse = QString::fromLatin1("Bl\xE4" "ddra");
+const QString kBrowseLead = QString::fromLatin1("Bl\xE4" "ddra: ");
+
+// Where BrowseTarget stands; built by real clicks on the toggles.
+enum State { None, Input, Output };
+
+// What the user does next.
+enum Gesture {
+    ClickIn,
+    ClickUt,
+    DoubleClickIn,
+    WindowClick,
+    Frame2Click,
+    RunCommand,
+    RightPressIn,
+    PressInReleaseOutside,
+    SpaceIn,
+    SpaceUt,
+    Frame1Click,
+    ChooseSdb1,
+    TypeInName,
+};
+
+struct BrowseRow {
+    const char* name;
+    Gesture gesture;
+    State fromNone;
+    State fromInput;
+    State fromOutput;
+};
+
+// The state table of BrowseTarget.
+constexpr BrowseRow kBrowseTable[] = {
+    {"mouse click on In", ClickIn, Input, Input, Input},
+    {"mouse click on Ut", ClickUt, Output, Output, Output},
+    {"double-click on In", DoubleClickIn, Input, Input, Input},
+    {"window background click", WindowClick, None, None, None},
+    {"Filnamn frame click", Frame2Click, None, None, None},
+    {"command button Kor", RunCommand, None, None, None},
+    {"right button on In", RightPressIn, None, None, None},
+    {"press on In released outside", PressInReleaseOutside, None, None, None},
+    {"space bar on In", SpaceIn, Input, None, Input},
+    {"space bar on Ut", SpaceUt, Output, Input, None},
+    {"click inside Bladdra frame", Frame1Click, None, Input, Output},
+    {"choose SDB1", ChooseSdb1, None, Input, Output},
+    {"type in a name box", TypeInName, None, Input, Output},
+};
+
+const char* const kStateNames[] = {"none", "input", "output"};
+
+void ClickCentre(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(widget, button, {}, widget->rect().center());
+}
+
+// As the platform delivers it: press, release, the second press as a double-click, release.
+void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+void Perform(Vok& window, Gesture gesture) {
+    switch (gesture) {
+        case ClickIn: ClickCentre(window.Check1[1]); break;
+        case ClickUt: ClickCentre(window.Check1[2]); break;
+        case DoubleClickIn: DoubleClick(window.Check1[1], window.Check1[1]->rect().center()); break;
+        case WindowClick: {
+            const QPoint background(130, 5);  // between "Sluta" and "SDB2"
+            QVERIFY(window.childAt(background) == nullptr);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, background);
+            break;
+        }
+        case Frame2Click: {
+            const QPoint background(30, 59);  // below "Ut"
+            QVERIFY(window.Frame2->childAt(background) == nullptr);
+            QTest::mouseClick(window.Frame2, Qt::LeftButton, {}, background);
+            break;
+        }
+        case RunCommand: ClickCentre(window.Command1[2]); break;
+        case RightPressIn: {
+            const QPoint centre = window.Check1[1]->rect().center();
+            QTest::mousePress(window.Check1[1], Qt::RightButton, {}, centre);
+            QTest::mouseRelease(window.Check1[1], Qt::RightButton, {}, centre);
+            break;
+        }
+        case PressInReleaseOutside:
+            QTest::mousePress(window.Check1[1], Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(window.Check1[1], Qt::LeftButton, {}, QPoint(-20, -20));
+            break;
+        case SpaceIn:
+            window.Check1[1]->setFocus();
+            QTest::keyClick(window.Check1[1], Qt::Key_Space);
+            break;
+        case SpaceUt:
+            window.Check1[2]->setFocus();
+            QTest::keyClick(window.Check1[2], Qt::Key_Space);
+            break;
+        case Frame1Click: {
+            const QPoint inside(3, 8);
+            QVERIFY(window.Frame1->childAt(inside) == nullptr);
+            QTest::mouseClick(window.Frame1, Qt::LeftButton, {}, inside);
+            break;
+        }
+        case ChooseSdb1: ClickCentre(window.Option1[1]); break;
+        case TypeInName: QTest::keyClicks(window.Filnamn[1], "abc"); break;
+    }
+}
+
+void Enter(Vok& window, State state) {
+    if (state == Input) ClickCentre(window.Check1[1]);
+    if (state == Output) ClickCentre(window.Check1[2]);
+}
+
+void Write(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Read(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Listed(const vok::FileList* list) {
+    QStringList names;
+    for (int i = 0; i < list->ListCount(); ++i) names << list->List(i);
+    return names;
+}
+
+void ClickItem(QListWidget* list, int row) {
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+}
+
+int RowOf(const QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text) return i;
+    }
+    return -1;
+}
+
+// A folder for the browse lists: three reports, an export, a hidden file and two folders.
+struct BrowseFolder {
+    QTemporaryDir dir;
+    BrowseFolder() {
+        const char* const files[] = {"RAPPORT.TXT", "Filin.Txt", "sdb1.prn",
+                                     "lista.frl",   "README",    ".dold.txt"};
+        for (const char* name : files) Write(dir.filePath(QString::fromLatin1(name)), "x");
+        QDir(dir.path()).mkdir(QStringLiteral("Arkiv.txt"));  // a folder, though its name matches
+        QDir(dir.path()).mkdir(QStringLiteral(".git"));
+        Write(dir.filePath(QStringLiteral("Arkiv.txt/gammal.txt")), "x");
+    }
+    QString Native(const QString& name = {}) const {
+        return QDir::toNativeSeparators(name.isEmpty() ? dir.path() : dir.filePath(name));
+    }
+};
+
+// Report texts in Windows-1252 with CR LF line ends.
+QByteArray Lines(std::initializer_list<const char*> lines) {
+    QByteArray text;
+    for (const char* line : lines) text += QByteArray(line) + "\r\n";
+    return text;
+}
+
+const QByteArray kSdb2Report = Lines({
+    "19010203-1234", "Andersson, Karl Johan", "Storgatan 5", "123 45 Sm\xE5" "by",
+    "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling,", "mantalsskriven i Sm\xE5" "by",
+    "D\xF6" "d 4/5 1980", "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4llor:",
+    "Skattel\xE4ngd 1981"});
+
+const QByteArray kSdb1Report = Lines({
+    "19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", "123 45 UME\xC5",
+    "D\xF6" "d 3/11 1994", "F\xF6" "dd 15/4 1912 i Ume\xE5", "Mantalsskriven Ume\xE5",
+    "Kyrkobokf. Ume\xE5 stadsf\xF6rs.", "\xC4nka", "K\xE4lla: SDB1"});
+
+const QByteArray kTableHeader =
+    "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
+    "Kommentar;Kalla;\r\n";
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsInItsInitialState();
+    void focusStartsOnDriveListAndFollowsTheDesignOrder();
+    void controlsStandAtTheirDesignPlaces_data();
+    void controlsStandAtTheirDesignPlaces();
+    void placesStayExactInTwips();
+    void browseTargetFollowsTheStateTable_data();
+    void browseTargetFollowsTheStateTable();
+    void fileListShowsOrdinaryMatchingFiles();
+    void picksFillTheTargetBox();
+    void folderListOpensFoldersAndGoesUp();
+    void driveChangeMovesBothListsUnlessUnreadable();
+    void patternListHasFiveItemsAndOnlyAChoiceFilters();
+    void patternMatching_data();
+    void patternMatching();
+    void runConvertsWithTheChosenVersion_data();
+    void runConvertsWithTheChosenVersion();
+    void helpShowsTheMessageAndReleasesTheToggles();
+    void slutaEndsTheProgram();
+    void closeButtonEndsTheProgram();
+};
+
+void WindowTest::startsInItsInitialState() {
+    Vok window;
+    QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
+    QCOMPARE(window.Filnamn[2]->text(), QStringLiteral("FilUt.Txt"));
+    QVERIFY(window.Option1[0]->isChecked());
+    QVERIFY(!window.Option1[1]->isChecked());
+    QCOMPARE(window.Option1[0]->text(), QStringLiteral("SDB2"));
+    QVERIFY(window.Check1[1]->isCheckable() && !window.Check1[1]->isChecked());
+    QVERIFY(window.Check1[2]->isCheckable() && !window.Check1[2]->isChecked());
+    QCOMPARE(window.Frame1->title(), kBrowse);
+    QCOMPARE(window.BrowseTarget(), QString());
+    QCOMPARE(window.Frame2->title(), QStringLiteral("Filnamn"));
+    QCOMPARE(window.Command1[0]->text(), QStringLiteral("Sluta"));
+    QCOMPARE(window.Command1[1]->text(), QString::fromLatin1("Hj\xE4lp"));
+    QCOMPARE(window.Command1[2]->text(), QString::fromLatin1("K\xF6r"));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vok"));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
+    QCOMPARE(window.size(), QSize(263, 271));  // 3945 x 4065 twips
+
+    // No button answers Enter or Esc on its own.
+    for (QPushButton* button : {window.Command1[0], window.Command1[1], window.Command1[2],
+                                window.Check1[1], window.Check1[2]}) {
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->isDefault());
+    }
+
+    const QColor grey(192, 192, 192);
+    for (QWidget* surface : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.Frame1),
+                             static_cast<QWidget*>(window.Frame2)}) {
+        QCOMPARE(surface->palette().color(QPalette::Window), grey);
+        QVERIFY(surface->autoFillBackground());
+    }
+    QVERIFY(window.font().bold());
+    QCOMPARE(window.font().pointSizeF(), 8.25);
+    QCOMPARE(window.font().family(), QStringLiteral("MS Sans Serif"));
+    for (QWidget* control : {static_cast<QWidget*>(window.Command1[2]),
+                             static_cast<QWidget*>(window.Filnamn[1]),
+                             static_cast<QWidget*>(window.Frame1),
+                             static_cast<QWidget*>(window.Combo1)}) {
+        QVERIFY(!control->font().bold());
+        QCOMPARE(control->font().pointSizeF(), 8.25);
+    }
+
+    // The three lists start at the current folder and its drive.
+    QCOMPARE(window.Dir1->Path(), QDir::toNativeSeparators(QDir::currentPath()));
+    QCOMPARE(QDir(window.File1->Path()), QDir::current());
+    const QString currentRoot =
+        QDir::toNativeSeparators(QStorageInfo(QDir::currentPath()).rootPath());
+#ifdef _WIN32
+    QCOMPARE(window.Drive1->Drive(), currentRoot.left(2));
+#else
+    QCOMPARE(window.Drive1->Drive(), currentRoot);
+#endif
+}
+
+void WindowTest::focusStartsOnDriveListAndFollowsTheDesignOrder() {
+    Vok window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.Drive1));
+
+    const std::vector<QWidget*> designOrder = {
+        window.Drive1,      window.File1,       window.Dir1,        window.Combo1,
+        window.Filnamn[2],  window.Filnamn[1],  window.Command1[1], window.Command1[0],
+        window.Command1[2], window.Option1[0],  window.Option1[1],  window.Check1[1],
+        window.Check1[2]};
+    const std::set<QWidget*> controls(designOrder.begin(), designOrder.end());
+    std::vector<QWidget*> chain;
+    QWidget* next = window.Drive1;
+    do {
+        if (controls.count(next) != 0) chain.push_back(next);
+        next = next->nextInFocusChain();
+    } while (next != window.Drive1 && chain.size() < designOrder.size());
+    QVERIFY(chain == designOrder);
+    QCOMPARE(window.Frame1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window.Frame2->focusPolicy(), Qt::NoFocus);
+}
+
+void WindowTest::controlsStandAtTheirDesignPlaces_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Command1(2)") << "Command1(2)" << "Vok" << QRect(30, 0, 525, 285);
+    QTest::newRow("Command1(1)") << "Command1(1)" << "Vok" << QRect(570, 0, 525, 285);
+    QTest::newRow("Command1(0)") << "Command1(0)" << "Vok" << QRect(1110, 0, 525, 285);
+    QTest::newRow("Option1(0)") << "Option1(0)" << "Vok" << QRect(2340, 0, 765, 255);
+    QTest::newRow("Option1(1)") << "Option1(1)" << "Vok" << QRect(3150, 0, 765, 255);
+    QTest::newRow("Frame2") << "Frame2" << "Vok" << QRect(30, 390, 3915, 945);
+    QTest::newRow("Check1(1)") << "Check1(1)" << "Frame2" << QRect(90, 270, 525, 285);
+    QTest::newRow("Check1(2)") << "Check1(2)" << "Frame2" << QRect(90, 540, 525, 285);
+    QTest::newRow("Filnamn(1)") << "Filnamn(1)" << "Frame2" << QRect(660, 270, 3165, 285);
+    QTest::newRow("Filnamn(2)") << "Filnamn(2)" << "Frame2" << QRect(660, 540, 3165, 285);
+    QTest::newRow("Frame1") << "Frame1" << "Vok" << QRect(30, 1440, 3915, 2565);
+    QTest::newRow("Dir1") << "Dir1" << "Frame1" << QRect(90, 240, 1845, 1830);
+    QTest::newRow("File1") << "File1" << "Frame1" << QRect(1980, 240, 1845, 1785);
+    QTest::newRow("Drive1") << "Drive1" << "Frame1" << QRect(90, 2160, 1845, 315);
+    QTest::newRow("Combo1") << "Combo1" << "Frame1" << QRect(1980, 2160, 1845, 315);
+}
+
+void WindowTest::controlsStandAtTheirDesignPlaces() {
+    QFETCH(QString, control);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+    // Before the first showing, when the layout has not yet moved anything.
+    Vok window;
+    const std::map<QString, QWidget*> byName = {
+        {"Vok", &window},           {"Command1(0)", window.Command1[0]},
+        {"Command1(1)", window.Command1[1]}, {"Command1(2)", window.Command1[2]},
+        {"Option1(0)", window.Option1[0]},   {"Option1(1)", window.Option1[1]},
+        {"Frame2", window.Frame2},  {"Check1(1)", window.Check1[1]},
+        {"Check1(2)", window.Check1[2]},     {"Filnamn(1)", window.Filnamn[1]},
+        {"Filnamn(2)", window.Filnamn[2]},   {"Frame1", window.Frame1},
+        {"Dir1", window.Dir1},      {"File1", window.File1},
+        {"Drive1", window.Drive1},  {"Combo1", window.Combo1}};
+    QWidget* const widget = byName.at(control);
+    QCOMPARE(widget->parentWidget(), byName.at(container));
+    const vok::Place place = window.PlaceOf(widget);
+    QCOMPARE(QRect(place.left, place.top, place.width, place.height), twips);
+    const QRect pixels(vok::PixelsFromTwips(twips.x()), vok::PixelsFromTwips(twips.y()),
+                       vok::PixelsFromTwips(twips.width()), vok::PixelsFromTwips(twips.height()));
+    QCOMPARE(widget->geometry(), pixels);
+}
+
+void WindowTest::placesStayExactInTwips() {
+    Vok window;
+    // 1687 twips is 112.47 pixels: the widget gets 112, the record keeps 1687.
+    QVERIFY(window.Move(window.Dir1, {90, 240, 1687, 1890}));
+    const vok::Place place = window.PlaceOf(window.Dir1);
+    QCOMPARE(QRect(place.left, place.top, place.width, place.height), QRect(90, 240, 1687, 1890));
+    QCOMPARE(window.Dir1->geometry(), QRect(6, 16, 112, 126));
+    // A negative size is refused as a whole.
+    QVERIFY(!window.Move(window.Dir1, {0, 0, -15, 300}));
+    QCOMPARE(window.PlaceOf(window.Dir1).width, 1687);
+    QCOMPARE(window.Dir1->geometry(), QRect(6, 16, 112, 126));
+    // The layout reads the client area as whole pixels times 15.
+    const vok::WindowGeometry geometry = window.CurrentGeometry();
+    QCOMPARE(geometry.clientWidth, 3945);
+    QCOMPARE(geometry.clientHeight, 4065);
+    QCOMPARE(geometry.Dir1.width, 1687);
+}
+
+void WindowTest::browseTargetFollowsTheStateTable_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<int>("end");
+    for (const BrowseRow& row : kBrowseTable) {
+        const State ends[] = {row.fromNone, row.fromInput, row.fromOutput};
+        for (int start = None; start <= Output; ++start) {
+            QTest::addRow("%s, from %s", row.name, kStateNames[start])
+                << start << static_cast<int>(row.gesture) << static_cast<int>(ends[start]);
+        }
+    }
+}
+
+void WindowTest::browseTargetFollowsTheStateTable() {
+    QFETCH(int, start);
+    QFETCH(int, gesture);
+    QFETCH(int, end);
+    QTemporaryDir folder;  // "Kör" must find nothing to convert
+    Vok window;
+    window.Filnamn[1]->setText(folder.filePath(QStringLiteral("saknas.txt")));
+    window.Filnamn[2]->setText(folder.filePath(QStringLiteral("ut.txt")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Enter(window, static_cast<State>(start));
+    Perform(window, static_cast<Gesture>(gesture));
+
+    const QString tags[] = {QString(), QStringLiteral("1"), QStringLiteral("2")};
+    // A window that never left "none" keeps the design caption: writing a toggle's value that
+    // leaves it unchanged raises no Click.
+    const QString captions[] = {start == None ? kBrowse : kBrowseLead, kBrowseLead + "In",
+                                kBrowseLead + "Ut"};
+    QCOMPARE(window.BrowseTarget(), tags[end]);
+    QCOMPARE(window.Frame1->title(), captions[end]);
+    QCOMPARE(window.Check1[1]->isChecked(), end == Input);
+    QCOMPARE(window.Check1[2]->isChecked(), end == Output);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("ut.txt"))));
+}
+
+void WindowTest::fileListShowsOrdinaryMatchingFiles() {
+    BrowseFolder browse;
+    Vok window;
+    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QCOMPARE(window.File1->Path(), browse.Native());
+    // No folder (even one named like a report), no hidden file; letters compared without case.
+    QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
+    window.File1->SetPattern(QStringLiteral("*.*"));
+    QCOMPARE(Listed(window.File1),
+             QStringList({"Filin.Txt", "lista.frl", "RAPPORT.TXT", "README", "sdb1.prn"}));
+}
+
+void WindowTest::picksFillTheTargetBox() {
+    BrowseFolder browse;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    const int rapport = RowOf(window.File1, QStringLiteral("RAPPORT.TXT"));
+    const int filin = RowOf(window.File1, QStringLiteral("Filin.Txt"));
+    QVERIFY(rapport >= 0 && filin >= 0);
+
+    // At start a pick fills neither box.
+    ClickItem(window.File1, rapport);
+    QCOMPARE(window.File1->ListIndex(), rapport);
+    QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
+    QCOMPARE(window.Filnamn[2]->text(), QStringLiteral("FilUt.Txt"));
+    QCOMPARE(window.Frame1->title(), kBrowse);
+
+    // "In", then Tab into the list: focus alone picks nothing.
+    ClickCentre(window.Check1[1]);
+    window.File1->clearSelection();
+    window.File1->setCurrentRow(-1);
+    window.File1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
+    ClickItem(window.File1, rapport);
+    QCOMPARE(window.Filnamn[1]->text(), browse.Native(QStringLiteral("RAPPORT.TXT")));
+
+    // The name already highlighted, clicked again: the input box gets path, separator and name.
+    window.Filnamn[1]->setText(QStringLiteral("Filin.Txt"));
+    ClickItem(window.File1, rapport);
+    QCOMPARE(window.Filnamn[1]->text(), browse.Native(QStringLiteral("RAPPORT.TXT")));
+    QCOMPARE(window.Filnamn[2]->text(), QStringLiteral("FilUt.Txt"));
+    QCOMPARE(window.Frame1->title(), kBrowseLead + "In");
+
+    // Further picks replace the text of the same box, by mouse or by arrow key.
+    ClickItem(window.File1, filin);
+    QCOMPARE(window.Filnamn[1]->text(), browse.Native(QStringLiteral("Filin.Txt")));
+    window.File1->setFocus();
+    QTest::keyClick(window.File1, Qt::Key_Down);
+    QCOMPARE(window.Filnamn[1]->text(), browse.Native(window.File1->List(filin + 1)));
+
+    // "Ut" sends picks to the output box.
+    ClickCentre(window.Check1[2]);
+    ClickItem(window.File1, rapport);
+    QCOMPARE(window.Filnamn[2]->text(), browse.Native(QStringLiteral("RAPPORT.TXT")));
+
+    // After a release nothing is filled, and refilling the list is no pick.
+    const QString input = window.Filnamn[1]->text();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(130, 5));  // the window's background
+    ClickItem(window.File1, filin);
+    window.File1->SetPattern(QStringLiteral("*.*"));
+    QCOMPARE(window.Filnamn[1]->text(), input);
+    QCOMPARE(window.Filnamn[2]->text(), browse.Native(QStringLiteral("RAPPORT.TXT")));
+    QCOMPARE(window.Frame1->title(), kBrowseLead);
+}
+
+void WindowTest::folderListOpensFoldersAndGoesUp() {
+    BrowseFolder browse;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QSignalSpy changes(window.Dir1, &vok::DirList::Change);
+
+    // The top row shows the folder itself; hidden folders are left out.
+    QCOMPARE(window.Dir1->item(0)->toolTip(), browse.Native());
+    QCOMPARE(RowOf(window.Dir1, QStringLiteral(".git")), -1);
+    const int arkiv = RowOf(window.Dir1, QStringLiteral("Arkiv.txt"));
+    QVERIFY(arkiv > 0);
+
+    const QPoint arkivCentre = window.Dir1->visualItemRect(window.Dir1->item(arkiv)).center();
+    DoubleClick(window.Dir1->viewport(), arkivCentre);
+    QCOMPARE(window.Dir1->Path(), browse.Native(QStringLiteral("Arkiv.txt")));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(window.File1->Path(), window.Dir1->Path());
+    QCOMPARE(Listed(window.File1), QStringList({"gammal.txt"}));
+
+    window.Dir1->setFocus();
+    window.Dir1->setCurrentRow(RowOf(window.Dir1, QStringLiteral("..")));
+    QTest::keyClick(window.Dir1, Qt::Key_Return);
+    QCOMPARE(window.Dir1->Path(), browse.Native());
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
+
+    // A folder that cannot be read is refused and raises nothing.
+    QVERIFY(!window.Dir1->SetPath(browse.dir.filePath(QStringLiteral("saknas"))));
+    QCOMPARE(window.Dir1->Path(), browse.Native());
+    QCOMPARE(changes.count(), 2);
+}
+
+void WindowTest::driveChangeMovesBothListsUnlessUnreadable() {
+    BrowseFolder browse;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString startFolder = window.Dir1->Path();
+    const QStringList startFiles = Listed(window.File1);
+
+    // A drive with no medium: the drive list moves, the folder and file lists stay.
+    const QString noMedium = browse.dir.filePath(QStringLiteral("ingen-skiva"));
+    window.Drive1->addItem(QStringLiteral("[tom]"), noMedium);
+    window.Drive1->setFocus();
+    QTest::keyClick(window.Drive1, Qt::Key_End);
+    QCOMPARE(window.Drive1->currentIndex(), window.Drive1->count() - 1);
+    QCOMPARE(window.Dir1->Path(), startFolder);
+    QCOMPARE(Listed(window.File1), startFiles);
+
+    // A readable one: the folder list shows it and the file list follows.
+    window.Drive1->addItem(QStringLiteral("[data]"), browse.dir.path());
+    QTest::keyClick(window.Drive1, Qt::Key_End);
+    QCOMPARE(window.Dir1->Path(), browse.Native());
+    QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
+}
+
+void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
+    BrowseFolder browse;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+
+    QStringList items;
+    for (int i = 0; i < window.Combo1->count(); ++i) items << window.Combo1->itemText(i);
+    QCOMPARE(items, QStringList({"*.txt;*.prn", "*.txt", "*.prn", "*.frl", "*.*"}));
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.txt;*.prn"));
+    QCOMPARE(window.File1->Pattern(), QStringLiteral("*.txt;*.prn"));
+    QVERIFY(window.Combo1->isEditable());
+
+    // Typing a pattern, Enter included, neither filters nor adds an item.
+    const QStringList before = Listed(window.File1);
+    window.Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(window.Combo1->lineEdit(), "*.frl");
+    QTest::keyClick(window.Combo1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.frl"));
+    QCOMPARE(Listed(window.File1), before);
+    QCOMPARE(window.Combo1->count(), 5);
+
+    // Choosing "*.frl" from the list (arrow keys from the first item) lists the export only.
+    window.Combo1->setCurrentIndex(0);
+    window.Combo1->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window.Combo1, Qt::Key_Down);
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.frl"));
+    QCOMPARE(window.File1->Pattern(), QStringLiteral("*.frl"));
+    QCOMPARE(Listed(window.File1), QStringList({"lista.frl"}));
+}
+
+void WindowTest::patternMatching_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("case of letters") << "Filin.Txt" << "*.txt" << true;
+    QTest::newRow("second of two") << "sdb1.prn" << "*.txt;*.prn" << true;
+    QTest::newRow("none of two") << "lista.frl" << "*.txt;*.prn" << false;
+    QTest::newRow("extension must end the name") << "lista.txt.bak" << "*.txt" << false;
+    QTest::newRow("star matches nothing") << ".txt" << "*.txt" << true;
+    QTest::newRow("star in the middle") << "RAPPORT1998.TXT" << "rap*98.txt" << true;
+    QTest::newRow("accented letters")
+        << QString::fromLatin1("\xC4RENDE.TXT") << QString::fromLatin1("\xE4r*") << true;
+    QTest::newRow("question mark is one character") << "sdb1.prn" << "sdb?.prn" << true;
+    QTest::newRow("question mark needs a character") << "sdb.prn" << "sdb?.prn" << false;
+    QTest::newRow("star dot star lists names without extension") << "README" << "*.*" << true;
+    QTest::newRow("blanks around a pattern") << "lista.frl" << "*.txt; *.frl" << true;
+    QTest::newRow("empty pattern lists nothing") << "lista.frl" << "" << false;
+    QTest::newRow("plain name") << "Filin.Txt" << "FILIN.TXT" << true;
+}
+
+void WindowTest::patternMatching() {
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(vok::MatchesFilePattern(name, pattern), matches);
+}
+
+void WindowTest::runConvertsWithTheChosenVersion_data() {
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<bool>("chooseSdb1");
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("SDB2 report as SDB2")
+        << kSdb2Report << false
+        << kTableHeader +
+               "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
+               "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling, ;i Sm\xE5" "by;1901-02-03;Storby;Gift;"
+               "Skattel\xE4ngd 1981;\r\n";
+    QTest::newRow("SDB1 report as SDB1")
+        << kSdb1Report << true
+        << kTableHeader +
+               "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
+               "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n";
+    // The SDB2 reader waits for a sources heading that an SDB1 report never has.
+    QTest::newRow("SDB1 report as SDB2") << kSdb1Report << false << kTableHeader;
+}
+
+void WindowTest::runConvertsWithTheChosenVersion() {
+    QFETCH(QByteArray, report);
+    QFETCH(bool, chooseSdb1);
+    QFETCH(QByteArray, table);
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("rapport.txt"));
+    const QString output = folder.filePath(QStringLiteral("lista.txt"));
+    Write(input, report);
+
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Filnamn[1]->clear();
+    QTest::keyClicks(window.Filnamn[1], QDir::toNativeSeparators(input));
+    window.Filnamn[2]->setText(QDir::toNativeSeparators(output));
+    if (chooseSdb1) ClickCentre(window.Option1[1]);
+    QCOMPARE(window.Option1[1]->isChecked(), chooseSdb1);
+
+    ClickCentre(window.Command1[2]);
+    QCOMPARE(Read(output), table);
+    QCOMPARE(Read(input), report);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);  // the hourglass is gone again
+}
+
+void WindowTest::helpShowsTheMessageAndReleasesTheToggles() {
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ClickCentre(window.Check1[1]);
+
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool releasedBeforeHelp = false;
+    int tries = 0;
+    std::function<void()> closeHelp = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (++tries < 200) QTimer::singleShot(10, &window, closeHelp);
+            return;
+        }
+        title = box->windowTitle();
+        icon = box->icon();
+        releasedBeforeHelp = !window.Check1[1]->isChecked() && window.BrowseTarget().isEmpty();
+        box->accept();
+    };
+    QTimer::singleShot(0, &window, closeHelp);
+    ClickCentre(window.Command1[1]);  // returns once the box is closed
+    QCOMPARE(title, QStringLiteral("Vok"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY(releasedBeforeHelp);
+    QCOMPARE(window.Frame1->title(), kBrowseLead);
+}
+
+void WindowTest::slutaEndsTheProgram() {
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, &window, [&] { ClickCentre(window.Command1[0]); });
+    QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(99); });  // Sluta did nothing
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void WindowTest::closeButtonEndsTheProgram() {
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);  // the window itself must end the program
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+    QCOMPARE(code, 0);
+}
+
+QTEST_MAIN(WindowTest)
 #include "window_test.moc"
