@@ -1,2 +1,157 @@
-// output_formats
+// The three output formats: the ";" table, the Fornlid "\" export line and its labelled notes line.
 #include "output_formats.h"
+
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <limits>
+
+#include "sdb1_reader.h"
+
+namespace vok {
+
+namespace {
+
+constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
+constexpr char kTableSeparator = ';';
+constexpr char kExportSeparator = '\\';
+
+void WriteNumber(LineWriter& writer, std::int32_t number) {
+    char digits[std::numeric_limits<std::int32_t>::digits10 + 2];  // room for any int32
+    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), number);
+    writer.Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+// The thirteen fields in the column order of the table (const or not, as the record is).
+template <typename Record>
+auto FieldsOf(Record& record) {
+    return std::array{&record.Personnr, &record.Efternamn, &record.Fornamn,   &record.Adress,
+                      &record.Postnr,   &record.Ort,       &record.Doddat,    &record.Kyrkobokf,
+                      &record.Mantalskr, &record.Foddat,   &record.Fodort,    &record.Kommentar,
+                      &record.Kalla};
+}
+
+void WriteTableRow(LineWriter& table, const DeathRecord& record) {
+    for (const std::string* field : FieldsOf(record)) {
+        table.Write(*field);
+        table.Write(kTableSeparator);
+    }
+    table.EndLine();
+}
+
+// Emptied rather than replaced, so that the next record reuses the fields' storage.
+void ClearRecord(DeathRecord& record) {
+    for (std::string* field : FieldsOf(record)) field->clear();
+}
+
+// Fornlid wants names and places of version 1 reports, which are printed in capitals, with
+// capitalised words; version 2 reports are written as they are.
+void WriteExportName(LineWriter& writer, const std::string& field, ReportVersion version) {
+    if (version == ReportVersion::Sdb1) {
+        writer.Write(CapitaliseWords(field));
+    } else {
+        writer.Write(field);
+    }
+    writer.Write(kExportSeparator);
+}
+
+void WriteExportColumn(LineWriter& writer, std::string_view text) {
+    writer.Write(text);
+    writer.Write(kExportSeparator);
+}
+
+void WriteEmptyColumns(LineWriter& writer, int count) {
+    for (int column = 0; column < count; ++column) writer.Write(kExportSeparator);
+}
+
+// Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
+// death date, -, town, street, -, -, source.
+void WriteExportLine(ConversionJob& job) {
+    const DeathRecord& record = job.record;
+    LineWriter& writer = job.output;
+    WriteNumber(writer, job.RecordCounter);
+    writer.Write(kExportSeparator);
+    WriteEmptyColumns(writer, 2);
+    WriteExportName(writer, record.Fornamn, job.version);
+    WriteExportName(writer, record.Efternamn, job.version);
+    WriteExportColumn(writer, record.Foddat);
+    WriteEmptyColumns(writer, 1);
+    WriteExportName(writer, record.Fodort, job.version);
+    WriteEmptyColumns(writer, 3);
+    WriteExportColumn(writer, record.Doddat);
+    WriteEmptyColumns(writer, 1);
+    WriteExportName(writer, record.Ort, job.version);
+    WriteExportName(writer, record.Adress, job.version);
+    WriteEmptyColumns(writer, 2);
+    WriteExportColumn(writer, record.Kalla);
+    writer.EndLine();
+}
+
+void WriteNotesLine(ConversionJob& job) {
+    const DeathRecord& record = job.record;
+    LineWriter& writer = job.notes;
+    WriteNumber(writer, job.RecordCounter);
+    writer.Write(":Personnr: ");
+    writer.Write(record.Personnr);
+    writer.Write("@#D\xF6" "dadress: ");
+    writer.Write(record.Adress);
+    writer.Write(' ');
+    writer.Write(record.Postnr);
+    writer.Write(' ');
+    writer.Write(record.Ort);
+    writer.Write("@#Kyrkobokf\xF6" "rd: ");
+    writer.Write(record.Kyrkobokf);
+    writer.Write("@#Mantalsskriven: ");
+    writer.Write(record.Mantalskr);
+    writer.Write("@#Kommentar: ");
+    writer.Write(record.Kommentar);
+    writer.Write("@#");
+    writer.EndLine();
+}
+
+void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
+    writer.WriteLine(kExportHeading);
+    writer.WriteLine(fileName);
+    writer.EndLine();
+    writer.EndLine();
+}
+
+// Writes the record in the job's format and starts the next one afresh.
+void WriteFilledRecord(ConversionJob& job) {
+    if (job.record.Foddat.empty()) job.record.Foddat = job.PersonnrDate;
+    if (job.kind == OutputKind::Table) {
+        WriteTableRow(job.output, job.record);
+    } else {
+        WriteExportLine(job);
+        WriteNotesLine(job);
+    }
+    ClearRecord(job.record);
+    job.PersonnrDate.clear();
+    job.EntryLineIndex = 0;
+    job.SourceHeaderIndex = 0;
+    job.RegistrationMark = 0;
+}
+
+}  // namespace
+
+void WriteHeaders(ConversionJob& job) {
+    if (job.kind == OutputKind::Export) {
+        WriteHeaderBlock(job.output, job.outputHeaderName);
+        WriteHeaderBlock(job.notes, job.notesHeaderName);
+        return;
+    }
+    // The header row is a record whose fields hold their own names.
+    job.record = DeathRecord{"Personnr", "Efternamn", "Fornamn",  "Adress",    "Postnr",
+                             "Ort",      "Doddat",    "Kyrkobokf", "Mantalskr", "Foddat",
+                             "Fodort",   "Kommentar", "Kalla"};
+    WriteFilledRecord(job);
+}
+
+void WriteRecord(ConversionJob& job) {
+    // A record without an identity number is still being gathered.
+    if (job.record.Personnr.empty()) return;
+    WriteFilledRecord(job);
+    AddOne(job.recordsWritten);
+}
+
+}  // namespace vok

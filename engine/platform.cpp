@@ -1,2 +1,198 @@
-// platform
+// The engine's only contact with the operating system: program folder, names, attributes, files.
+#ifdef _WIN32
+#define _CRT_SECURE_NO_WARNINGS  // _wfopen is what we want; its _s variant locks others out
+#endif
 #include "platform.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vok {
+
+namespace {
+
+fs::path CurrentFolder() {
+    std::error_code error;
+    fs::path folder = fs::current_path(error);
+    return error ? fs::path(".") : folder;
+}
+
+#ifdef _WIN32
+fs::path ProgramFile() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return fs::path(buffer);
+        }
+        buffer.resize(buffer.size() * 2);  // the name was cut: try a larger buffer
+    }
+}
+#else
+fs::path ProgramFile() {
+    std::error_code error;
+    fs::path file = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : file;
+}
+#endif
+
+bool IsHidden(const fs::path& name) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
+    const fs::path::string_type file = name.filename().native();
+    return !file.empty() && file.front() == '.';
+#endif
+}
+
+// Windows-1252 bytes 0x80-0x9F and the code points they stand for. The five bytes the code page
+// leaves unassigned stand for the C1 controls of the same value, as Windows maps them.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char ToWindows1252(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+    for (std::size_t index = 0; index < kHighControls.size(); ++index) {
+        if (kHighControls[index] == code) return static_cast<char>(0x80 + index);
+    }
+    return '?';
+}
+
+// Decodes one UTF-8 sequence at the front of text; gives the code point and the bytes it took,
+// or 0 bytes when the sequence is invalid (overlong, a surrogate, out of range, cut short).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length) return {0, 0};
+    for (std::size_t index = 1; index < length; ++index) {
+        const auto next = static_cast<std::uint8_t>(text[index]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
+    return {code, length};
+}
+
+}  // namespace
+
+fs::path ProgramFolder() {
+    fs::path file = ProgramFile();
+    if (file.empty() || !file.has_parent_path()) return CurrentFolder();
+    return file.parent_path();
+}
+
+fs::path ResolveReportName(const fs::path& typed, const fs::path& programFolder) {
+    const fs::path::string_type& name = typed.native();
+    if (name.find(static_cast<fs::path::value_type>(kFolderSeparator)) !=
+        fs::path::string_type::npos) {
+        return typed;
+    }
+    if (programFolder.empty()) return typed;  // no folder known: the name stays relative
+    fs::path::string_type resolved = programFolder.native();
+    // A folder that already ends in the separator (a drive or the root) does not get a second one.
+    if (resolved.back() != static_cast<fs::path::value_type>(kFolderSeparator)) {
+        resolved += static_cast<fs::path::value_type>(kFolderSeparator);
+    }
+    resolved += name;
+    return fs::path(resolved);
+}
+
+bool IsOrdinaryFile(const fs::path& name) {
+    std::error_code error;
+    // A name whose listing fails counts as missing, so that no output is emptied for nothing.
+    if (!fs::is_regular_file(fs::status(name, error)) || error) return false;
+    return !IsHidden(name);
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const bool same = fs::equivalent(a, b, error);
+    return !error && same;
+}
+
+std::string NameInWindows1252(const fs::path& name) {
+    const std::u8string utf8 = name.u8string();
+    std::u8string_view rest = utf8;
+    std::string result;
+    result.reserve(rest.size());
+    while (!rest.empty()) {
+        auto [code, length] = DecodeUtf8(rest);
+        if (length == 0) {
+            result += '?';
+            rest.remove_prefix(1);
+            continue;
+        }
+        result += ToWindows1252(code);
+        rest.remove_prefix(length);
+    }
+    return result;
+}
+
+void FileCloser::operator()(std::FILE* file) const {
+    if (file != nullptr) std::fclose(file);
+}
+
+FileHandle OpenForReading(const fs::path& name) {
+#ifdef _WIN32
+    return FileHandle(_wfopen(name.c_str(), L"rb"));
+#else
+    return FileHandle(std::fopen(name.c_str(), "rb"));
+#endif
+}
+
+FileHandle OpenForWriting(const fs::path& name) {
+#ifdef _WIN32
+    return FileHandle(_wfopen(name.c_str(), L"wb"));
+#else
+    return FileHandle(std::fopen(name.c_str(), "wb"));
+#endif
+}
+
+bool CloseFile(FileHandle file) {
+    if (!file) return false;
+    return std::fclose(file.release()) == 0;
+}
+
+}  // namespace vok

@@ -23,7 +23,8 @@ std::filesystem::path ResolveReportName(const std::filesystem::path& typed,
                                         const std::filesystem::path& programFolder);
 
 // The existence test: an ordinary file, not a folder, not hidden (on POSIX: a name starting
-// with "."), not a system file. Wildcards are not expanded.
+// with "."), not a system file. Wildcards are not expanded; a name that cannot be looked up
+// counts as missing.
 bool IsOrdinaryFile(const std::filesystem::path& name);
 
 // True when both names lead to the same existing file (links and spellings included).
@@ -39,5 +40,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 FileHandle OpenForReading(const std::filesystem::path& name);
 FileHandle OpenForWriting(const std::filesystem::path& name);  // created, or emptied when it exists
+// Closes the file; false when it was not open or when flushing or closing it failed.
+bool CloseFile(FileHandle file);
 
 }  // namespace vok

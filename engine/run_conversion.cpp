@@ -1,2 +1,132 @@
-// run_conversion
+// One conversion run: resolve the names, open the files safely, write headers and records, close.
 #include "run_conversion.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "output_formats.h"
+#include "platform.h"
+#include "sdb1_reader.h"
+#include "sdb2_reader.h"
+#include "text.h"
+
+namespace fs = std::filesystem;
+
+namespace vok {
+
+namespace {
+
+constexpr std::size_t kExportMarkLength = 3;   // "frl"
+constexpr std::size_t kNotesCutLength = 4;     // the characters replaced by ".ant"
+
+bool StartsCharacter(char8_t byte) { return (byte & 0xC0) != 0x80; }
+
+// Where the last count characters of a UTF-8 text begin (0 when it has fewer).
+std::size_t StartOfLastCharacters(std::u8string_view text, std::size_t count) {
+    std::size_t start = text.size();
+    while (count > 0 && start > 0) {
+        --start;
+        if (StartsCharacter(text[start])) --count;
+    }
+    return start;
+}
+
+ByteSource FileSource(std::FILE* file, bool& readFailed) {
+    if (file == nullptr) return {};
+    return [file, &readFailed](char* buffer, std::size_t capacity) {
+        const std::size_t count = std::fread(buffer, 1, capacity, file);
+        if (count == 0 && std::ferror(file) != 0) readFailed = true;
+        return count;
+    };
+}
+
+ByteSink FileSink(std::FILE* file) {
+    if (file == nullptr) return {};
+    return [file](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+}
+
+// Opens an output unless it would destroy the input (or, for the notes, the output): opening
+// for writing empties the file at once, so the test must come first.
+FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesInput) {
+    namesInput = SameFile(name, input);
+    return namesInput ? FileHandle() : OpenForWriting(name);
+}
+
+}  // namespace
+
+OutputKind OutputKindFor(const fs::path& outputName) {
+    const std::u8string name = outputName.u8string();
+    const std::u8string_view mark =
+        std::u8string_view(name).substr(StartOfLastCharacters(name, kExportMarkLength));
+    if (mark.size() != kExportMarkLength) return OutputKind::Table;
+    std::string lowered;
+    for (char8_t byte : mark) lowered += LowerCp1252(static_cast<char>(byte));
+    return lowered == "frl" ? OutputKind::Export : OutputKind::Table;
+}
+
+fs::path NotesNameFor(const fs::path& outputName) {
+    std::u8string name = outputName.u8string();
+    name.resize(StartOfLastCharacters(name, kNotesCutLength));
+    name += u8".ant";
+    return fs::path(name);
+}
+
+void ConvertReport(ConversionJob& job) {
+    WriteHeaders(job);
+    if (job.version == ReportVersion::Sdb2) {
+        ReadSdb2Report(job);
+    } else {
+        ReadSdb1Report(job);
+    }
+}
+
+ConversionSummary RunConversion(const ConversionRequest& request) {
+    return RunConversion(request, ProgramFolder());
+}
+
+ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder) {
+    // The window shows the hourglass from before this call until it returns (its run command).
+    ConversionSummary summary;
+    const fs::path inputName = ResolveReportName(request.inputName, programFolder);
+    summary.outputName = ResolveReportName(request.outputName, programFolder);
+    summary.kind = OutputKindFor(summary.outputName);
+    if (summary.kind == OutputKind::Export) summary.notesName = NotesNameFor(summary.outputName);
+
+    // A missing input leaves every file as it was.
+    if (!IsOrdinaryFile(inputName)) return summary;
+    summary.inputFound = true;
+
+    FileHandle input = OpenForReading(inputName);
+    summary.inputOpened = input != nullptr;
+    FileHandle output = OpenOutput(summary.outputName, inputName, summary.outputIsInput);
+    FileHandle notes;
+    if (summary.kind == OutputKind::Export) {
+        // Two writers on one file would interleave into nonsense: the export file wins.
+        summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
+        if (!summary.notesIsOutput) {
+            notes = OpenOutput(summary.notesName, inputName, summary.notesIsInput);
+        }
+    }
+
+    bool outputFailed = false;
+    bool notesFailed = false;
+    {
+        ConversionJob job(FileSource(input.get(), summary.inputReadFailed), FileSink(output.get()),
+                          FileSink(notes.get()), summary.kind, request.version);
+        job.outputHeaderName = NameInWindows1252(summary.outputName);
+        job.notesHeaderName = NameInWindows1252(summary.notesName);
+        ConvertReport(job);
+        outputFailed = !job.output.Flush();
+        notesFailed = !job.notes.Flush();
+        summary.recordsWritten = job.recordsWritten;
+    }
+    input.reset();
+    summary.outputWritten = output != nullptr && !outputFailed && CloseFile(std::move(output));
+    summary.notesWritten = notes != nullptr && !notesFailed && CloseFile(std::move(notes));
+    return summary;
+}
+
+}  // namespace vok

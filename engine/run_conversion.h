@@ -13,6 +13,7 @@ namespace vok {
 struct ConversionSummary {
     bool inputFound = false;     // passed the existence test
     bool inputOpened = false;
+    bool inputReadFailed = false;  // a read failed before the end of the input
     OutputKind kind = OutputKind::Table;
     std::filesystem::path outputName;  // resolved
     std::filesystem::path notesName;   // resolved, Export runs only
@@ -20,6 +21,7 @@ struct ConversionSummary {
     bool notesWritten = false;
     bool outputIsInput = false;  // refused because it names the input
     bool notesIsInput = false;
+    bool notesIsOutput = false;  // refused because it names the output file
     std::uint32_t recordsWritten = 0;
 };
 

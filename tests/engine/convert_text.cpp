@@ -37,13 +37,14 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
         job.outputHeaderName = std::move(outputHeaderName);
         job.notesHeaderName = std::move(notesHeaderName);
         ConvertReport(job);
+        result.recordsWritten = job.recordsWritten;
         job.output.Flush();
         job.notes.Flush();
     }
     return result;
 }
 
-std::string ReadFileBytes(const std::string& name) {
+std::string ReadFileBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

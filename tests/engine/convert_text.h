@@ -1,6 +1,8 @@
 // Test helper: converts a report held in memory, with no disk involved.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@ namespace vok::test {
 struct ConvertedText {
     std::string output;
     std::string notes;
+    std::uint32_t recordsWritten = 0;  // the table header row not counted
 };
 
 // Runs ConvertReport over the bytes of report. The header blocks of an export carry the names
@@ -20,6 +23,6 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
                           std::string notesHeaderName = "ut.ant");
 
 // The bytes of a file, or the empty text when it cannot be read.
-std::string ReadFileBytes(const std::string& name);
+std::string ReadFileBytes(const std::filesystem::path& name);
 
 }  // namespace vok::test

@@ -1,2 +1,196 @@
-// line_io_test
+// Tests of LineReader's line ends across block boundaries and of LineWriter's buffering.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "line_io.h"
+
+namespace vok {
+namespace {
+
+// Delivers the text at most chunk bytes per call, as a slow pipe or a small file cache would.
+ByteSource ChunkedSource(std::string text, std::size_t chunk) {
+    return [text = std::move(text), chunk, offset = std::size_t{0}](char* buffer,
+                                                                   std::size_t capacity) mutable {
+        const std::size_t count = std::min({chunk, capacity, text.size() - offset});
+        std::memcpy(buffer, text.data() + offset, count);
+        offset += count;
+        return count;
+    };
+}
+
+// Delivers the given pieces one per call.
+ByteSource PiecesSource(std::vector<std::string> pieces) {
+    return [pieces = std::move(pieces), next = std::size_t{0}](char* buffer,
+                                                              std::size_t capacity) mutable {
+        if (next == pieces.size()) return std::size_t{0};
+        const std::string& piece = pieces[next++];
+        EXPECT_LE(piece.size(), capacity);
+        std::memcpy(buffer, piece.data(), piece.size());
+        return piece.size();
+    };
+}
+
+// Reads the way both report readers do: test for the end, then read.
+std::vector<std::string> ReadAllLines(ByteSource source) {
+    LineReader reader(std::move(source));
+    std::vector<std::string> lines;
+    while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
+    return lines;
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+const LineEndCase kLineEndCases[] = {
+    {"CR", "ab\rcd\r", {"ab", "cd"}},
+    {"CRLF", "ab\r\ncd\r\n", {"ab", "cd"}},
+    {"LoneLineFeedStaysInLine", "ab\ncd\r\n", {"ab\ncd"}},
+    {"LineFeedAloneIsALine", "\n", {"\n"}},
+    {"LineFeedAfterCrLfOpensNextLine", "ab\r\n\ncd\r\n", {"ab", "\ncd"}},
+    {"LineFeedThenCr", "ab\n\rcd", {"ab\n", "cd"}},
+    {"FinalLineWithoutEnd", "ab\r\ncd", {"ab", "cd"}},
+    {"EmptyInput", "", {}},
+    {"TwoCarriageReturns", "\r\r", {"", ""}},
+    {"TwoCrLfPairs", "\r\n\r\n", {"", ""}},
+    {"CrLfCrMixed", "a\r\r\nb\rc", {"a", "", "b", "c"}},
+    {"NulBytesKept", std::string("a\0b\r\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
+};
+
+class LineEnds : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineEnds, SameLinesWhateverTheChunkSize) {
+    for (const LineEndCase& lineEnd : kLineEndCases) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(lineEnd.input, GetParam())), lineEnd.lines)
+            << lineEnd.name;
+    }
+}
+
+// 1 puts every CR and LF in a block of its own; 2, 3 and 7 split pairs at varying offsets.
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineEnds,
+                         ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                           std::size_t{7}, LineReader::kBlockSize));
+
+TEST(LineReader, CrLfSplitAcrossBlocksCountsAsOneEnd) {
+    EXPECT_EQ(ReadAllLines(PiecesSource({"ab\r", "\ncd\r", "\n"})),
+              (std::vector<std::string>{"ab", "cd"}));
+}
+
+TEST(LineReader, AtEndLooksPastTheLineFeedOfAFinalCrLf) {
+    LineReader reader(PiecesSource({"ab\r", "\n"}));
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "ab");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");
+}
+
+TEST(LineReader, ReadingPastTheEndGivesEmptyLines) {
+    LineReader reader(ChunkedSource("ab", 100));
+    EXPECT_EQ(reader.ReadLine(), "ab");
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(LineReader, EmptySourceIsAtItsEnd) {
+    LineReader reader{ByteSource{}};
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");
+}
+
+TEST(LineReader, LinesLongerThanABlockAreGatheredWhole) {
+    const std::string longLine(3 * LineReader::kBlockSize + 17, 'x');
+    const std::string input = "first\r\n" + longLine + "\r\n" + longLine + "y\rlast";
+    for (std::size_t chunk : {LineReader::kBlockSize, std::size_t{100'003}}) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(input, chunk)),
+                  (std::vector<std::string>{"first", longLine, longLine + "y", "last"}))
+            << "chunk " << chunk;
+    }
+}
+
+TEST(LineReader, LineEndingExactlyAtABlockEnd) {
+    const std::string line(LineReader::kBlockSize - 1, 'x');
+    EXPECT_EQ(ReadAllLines(ChunkedSource(line + "\r\nnext", LineReader::kBlockSize)),
+              (std::vector<std::string>{line, "next"}));
+}
+
+struct RecordingSink {
+    std::vector<std::string> writes;
+    ByteSink Sink() {
+        return [this](std::string_view bytes) {
+            writes.emplace_back(bytes);
+            return true;
+        };
+    }
+    std::string All() const {
+        std::string all;
+        for (const std::string& write : writes) all += write;
+        return all;
+    }
+};
+
+TEST(LineWriter, EndsEveryLineWithCrLf) {
+    RecordingSink sink;
+    {
+        LineWriter writer(sink.Sink());
+        writer.Write("a;");
+        writer.Write('b');
+        writer.EndLine();
+        writer.WriteLine("c");
+        writer.WriteLine("");
+    }  // the destructor flushes
+    EXPECT_EQ(sink.All(), "a;b\r\nc\r\n\r\n");
+}
+
+TEST(LineWriter, HandsOverLargeBlocksInOrder) {
+    RecordingSink sink;
+    std::string expected;
+    {
+        LineWriter writer(sink.Sink());
+        for (int line = 0; line < 100'000; ++line) {
+            const std::string text = "line " + std::to_string(line);
+            writer.WriteLine(text);
+            expected += text + "\r\n";
+        }
+        const std::string huge(LineWriter::kBlockSize * 2 + 5, 'h');
+        writer.Write(huge);
+        expected += huge;
+        writer.WriteLine("after");
+        expected += "after\r\n";
+        EXPECT_TRUE(writer.Flush());
+    }
+    EXPECT_EQ(sink.All(), expected);
+    EXPECT_LE(sink.writes.size(), expected.size() / LineWriter::kBlockSize + 3);
+    EXPECT_GE(sink.writes.front().size(), LineWriter::kBlockSize / 2);
+}
+
+TEST(LineWriter, RemembersAFailedWriteAndStopsWriting) {
+    int calls = 0;
+    LineWriter writer([&calls](std::string_view) {
+        ++calls;
+        return false;
+    });
+    writer.WriteLine("lost");
+    EXPECT_FALSE(writer.Failed());  // still in the buffer
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_TRUE(writer.Failed());
+    writer.WriteLine("also lost");
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(LineWriter, EmptySinkDiscardsWithoutFailing) {
+    LineWriter writer{ByteSink{}};
+    EXPECT_TRUE(writer.Discarding());
+    writer.WriteLine(std::string(LineWriter::kBlockSize * 2, 'x'));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_FALSE(writer.Failed());
+}
+
+}  // namespace
+}  // namespace vok

@@ -1,2 +1,377 @@
-// run_conversion_test
+// Tests of whole runs on real files: name resolution, output kinds, and never harming the input.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "convert_text.h"
+#include "platform.h"
+#include "run_conversion.h"
+
+namespace fs = std::filesystem;
+
+namespace vok {
+namespace {
+
+const std::string kReport =
+    "19010203-1234\r\nAndersson, Karl Johan\r\nStorgatan 5\r\n123 45 Sm\xE5" "by\r\n"
+    "Kyrkobokf\xF6" "rd i Sm\xE5" "by\r\nD\xF6" "d 4/5 1980\r\nF\xF6" "dd 3/2 1901 i Storby\r\n"
+    "Gift\r\nK\xE4" "llor:\r\nSkattel\xE4" "ngd 1981\r\n";
+const std::string kTableHeader =
+    "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
+    "Kommentar;Kalla;\r\n";
+const std::string kTableRow =
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
+    "Kyrkobokf\xF6" "rd i Sm\xE5" "by;;1901-02-03;Storby;Gift;Skattel\xE4" "ngd 1981;\r\n";
+
+std::string HeaderBlock(const fs::path& name) {
+    return "Fornlid - Vok.Exe\r\n" + NameInWindows1252(name) + "\r\n\r\n\r\n";
+}
+
+// A name typed with the platform's folder separator, e.g. "sub/lista.txt" on POSIX.
+fs::path Typed(std::string_view folder, std::string_view file) {
+    return fs::path(std::string(folder) + kFolderSeparator + std::string(file));
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class RunConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> serial{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder_ = fs::temp_directory_path() /
+                  ("vok-run-" + std::to_string(stamp) + "-" + std::to_string(++serial));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(In("locked.txt"), fs::perms::owner_all, error);
+        fs::remove_all(folder_, error);
+    }
+
+    fs::path In(const fs::path& name) const { return folder_ / name; }
+
+    void WriteFile(const fs::path& name, const std::string& bytes) const {
+        std::ofstream file(In(name), std::ios::binary);
+        file << bytes;
+    }
+    std::string ReadFile(const fs::path& name) const { return test::ReadFileBytes(In(name)); }
+
+    ConversionSummary Run(const fs::path& input, const fs::path& output,
+                          ReportVersion version = ReportVersion::Sdb2) const {
+        return RunConversion({input, output, version}, folder_);
+    }
+
+    fs::path folder_;
+};
+
+TEST(ResolveReportName, BareNamesComeFromTheProgramFolderOthersStayAsTyped) {
+    const fs::path folder = fs::temp_directory_path() / "prog";
+    const fs::path::string_type prefix = folder.native() + fs::path::value_type(kFolderSeparator);
+#ifdef _WIN32
+    const fs::path otherSeparator = "Data/lista.txt";  // only "\" makes a folder name here
+#else
+    const fs::path otherSeparator = "Data\\lista.txt";  // "\" is an ordinary character here
+#endif
+    const struct {
+        fs::path typed;
+        fs::path expected;
+    } cases[] = {
+        {"lista.txt", prefix + fs::path("lista.txt").native()},
+        {" lista.txt ", prefix + fs::path(" lista.txt ").native()},  // not trimmed
+        {"", prefix},  // an empty box names the folder itself, which is no file
+        {otherSeparator, prefix + otherSeparator.native()},
+        {Typed("Data", "lista.txt"), Typed("Data", "lista.txt")},
+        {folder / "sub" / "lista.txt", folder / "sub" / "lista.txt"},
+        {Typed(".", "lista.txt"), Typed(".", "lista.txt")},
+    };
+    for (const auto& [typed, expected] : cases) {
+        EXPECT_EQ(ResolveReportName(typed, folder).native(), expected.native()) << typed;
+    }
+}
+
+TEST(ResolveReportName, FolderEndingInASeparatorGetsNoSecondOne) {
+    const fs::path root = fs::temp_directory_path().root_path();
+    EXPECT_EQ(ResolveReportName("lista.txt", root).native(), (root / "lista.txt").native());
+}
+
+TEST(OutputKindFor, FrlInAnyCaseAtTheEndMakesAnExport) {
+    const struct {
+        fs::path output;
+        OutputKind kind;
+        fs::path notes;
+    } cases[] = {
+        {"ut.txt", OutputKind::Table, {}},
+        {"ut.frl", OutputKind::Export, "ut.ant"},
+        {"UT.FRL", OutputKind::Export, "UT.ant"},
+        {"ut.Frl", OutputKind::Export, "ut.ant"},
+        {"listafrl", OutputKind::Export, "list.ant"},
+        {"C:\\Data\\lista.frl", OutputKind::Export, "C:\\Data\\lista.ant"},
+        {"frl", OutputKind::Export, ".ant"},
+        {"ut.frl ", OutputKind::Table, {}},
+        {"ut.fr", OutputKind::Table, {}},
+        {"", OutputKind::Table, {}},
+        // Characters, not bytes: "\u00f6" is two bytes in the name but one character.
+        {fs::path(u8"\u00f6frl"), OutputKind::Export, ".ant"},
+        {fs::path(u8"d\u00f6d.frl"), OutputKind::Export, fs::path(u8"d\u00f6d.ant")},
+        {fs::path(u8"ut.fr\u00f6"), OutputKind::Table, {}},
+    };
+    for (const auto& [output, kind, notes] : cases) {
+        EXPECT_EQ(OutputKindFor(output), kind) << output;
+        if (kind == OutputKind::Export) {
+            EXPECT_EQ(NotesNameFor(output), notes) << output;
+        }
+    }
+}
+
+TEST(NameInWindows1252, MapsEveryCharacterTheCodePageHasAndMarksTheRest) {
+    const struct {
+        fs::path name;
+        std::string expected;
+    } cases[] = {
+        {fs::path(u8"lista.frl"), "lista.frl"},
+        {fs::path(u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6\u00e9"), "\xE5\xE4\xF6\xC5\xC4\xD6\xE9"},
+        {fs::path(u8"\u20ac \u0160\u017e \u201e\u201d \u2122 \u0178"),
+         "\x80 \x8A\x9E \x84\x94 \x99 \x9F"},
+        {fs::path(u8"\u65e5\u672c.txt"), "??.txt"},
+        {fs::path(u8"\U0001F600"), "?"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(NameInWindows1252(name), expected);
+#ifndef _WIN32
+    // Names on POSIX are bytes; those that are not UTF-8 are marked byte by byte.
+    EXPECT_EQ(NameInWindows1252(fs::path(std::string("a\xFF" "b\xC3"))), "a?b?");
+    EXPECT_EQ(NameInWindows1252(fs::path(std::string("\xC0\xAF"))), "??");  // overlong "/"
+#endif
+}
+
+TEST_F(RunConversionTest, BareNamesAreReadAndWrittenInTheProgramFolder) {
+    WriteFile("lista.txt", kReport);
+    const ConversionSummary summary = Run("lista.txt", "ut.txt");
+    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
+    EXPECT_TRUE(summary.inputFound);
+    EXPECT_TRUE(summary.inputOpened);
+    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_EQ(summary.outputName, In("ut.txt"));
+    EXPECT_EQ(summary.recordsWritten, 1u);
+}
+
+TEST_F(RunConversionTest, NamesWithAFolderAreTakenFromTheCurrentFolder) {
+    fs::create_directories(In("sub"));
+    fs::create_directories(In("program"));
+    WriteFile("sub/lista.txt", kReport);
+    WriteFile("program/lista.txt", "not this one\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_);
+    const ConversionSummary summary =
+        RunConversion({Typed("sub", "lista.txt"), Typed("sub", "ut.txt"), ReportVersion::Sdb2},
+                      In("program"));
+    fs::current_path(before);
+    EXPECT_EQ(ReadFile("sub/ut.txt"), kTableHeader + kTableRow);
+    EXPECT_FALSE(fs::exists(In("program/ut.txt")));
+    EXPECT_EQ(summary.outputName, Typed("sub", "ut.txt"));
+}
+
+TEST_F(RunConversionTest, ExportWritesTheFornlidPairWithHeaderNamesInWindows1252) {
+    WriteFile("lista.txt", kReport);
+    const ConversionSummary summary = Run("lista.txt", fs::path(u8"f\u00f6delse.frl"));
+    const fs::path output = In(fs::path(u8"f\u00f6delse.frl"));
+    const fs::path notes = In(fs::path(u8"f\u00f6delse.ant"));
+    EXPECT_EQ(summary.kind, OutputKind::Export);
+    EXPECT_EQ(summary.notesName, notes);
+    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.notesWritten);
+
+    const std::string exported = test::ReadFileBytes(output);
+    const std::string folderName = NameInWindows1252(folder_);
+    EXPECT_EQ(exported.substr(0, exported.find("\r\n\r\n")),
+              "Fornlid - Vok.Exe\r\n" + folderName + kFolderSeparator + "f\xF6" "delse.frl");
+    EXPECT_EQ(exported, HeaderBlock(output) +
+                            "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
+                            "1980-05-04\\\\Sm\xE5" "by\\Storgatan 5\\\\\\Skattel\xE4" "ngd 1981\\\r\n");
+    EXPECT_EQ(test::ReadFileBytes(notes),
+              HeaderBlock(notes) + "1:Personnr: 19010203-1234@#D\xF6" "dadress: Storgatan 5 "
+                                   "123 45 Sm\xE5" "by@#Kyrkobokf\xF6" "rd: Kyrkobokf\xF6" "rd i "
+                                   "Sm\xE5" "by@#Mantalsskriven: @#Kommentar: Gift@#\r\n");
+}
+
+TEST_F(RunConversionTest, Sdb1RunsCapitaliseTheExportLine) {
+    WriteFile("sdb1.txt", "19120415-0000\r\nANDERSSON, ANNA\r\nSTORGATAN 5\r\n123 45 UME\xC5\r\n"
+                          "K\xE4" "lla: SDB1\r\n");
+    Run("sdb1.txt", "ut.frl", ReportVersion::Sdb1);
+    const std::string exported = ReadFile("ut.frl");
+    EXPECT_NE(exported.find("\\Anna\\Andersson\\"), std::string::npos) << exported;
+    EXPECT_NE(ReadFile("ut.ant").find("STORGATAN 5 123 45 UME\xC5@#"), std::string::npos);
+}
+
+TEST_F(RunConversionTest, MissingInputLeavesEveryFileAsItWas) {
+    WriteFile("ut.frl", "old export");
+    WriteFile("ut.ant", "old notes");
+    WriteFile("ut.txt", "old table");
+    fs::create_directories(In("folder.txt"));
+    std::vector<std::string> inputs = {"saknas.txt", "folder.txt", ""};
+#ifndef _WIN32
+    WriteFile(".hidden.txt", kReport);  // hidden on POSIX by its name
+    inputs.push_back(".hidden.txt");
+#endif
+    for (const std::string& input : inputs) {
+        for (const char* output : {"ut.frl", "ut.txt", "new.txt"}) {
+            const ConversionSummary summary = Run(input, output);
+            EXPECT_FALSE(summary.inputFound) << input;
+            EXPECT_FALSE(summary.outputWritten) << input;
+        }
+    }
+    EXPECT_EQ(ReadFile("ut.frl"), "old export");
+    EXPECT_EQ(ReadFile("ut.ant"), "old notes");
+    EXPECT_EQ(ReadFile("ut.txt"), "old table");
+    EXPECT_FALSE(fs::exists(In("new.txt")));
+}
+
+TEST_F(RunConversionTest, ReportWithoutEntriesGivesOnlyTheHeaders) {
+    WriteFile("tom.txt", "Sveriges D\xF6" "dbok\r\n\r\n----------\r\n");
+    Run("tom.txt", "ut.txt");
+    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader);
+    Run("tom.txt", "ut.frl");
+    EXPECT_EQ(ReadFile("ut.frl"), HeaderBlock(In("ut.frl")));
+    EXPECT_EQ(ReadFile("ut.ant"), HeaderBlock(In("ut.ant")));
+}
+
+TEST_F(RunConversionTest, LastEntryWithoutClosingLineIsDropped) {
+    WriteFile("lista.txt", kReport + "19020304-5678\r\nBerg, Eva\r\nK\xE4" "llor:\r\n");
+    const ConversionSummary summary = Run("lista.txt", "ut.txt");
+    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
+    EXPECT_EQ(summary.recordsWritten, 1u);
+}
+
+TEST_F(RunConversionTest, EveryRunNumbersItsRecordsFromOne) {
+    WriteFile("lista.txt", kReport + kReport);
+    for (int run = 0; run < 2; ++run) {
+        Run("lista.txt", "ut.frl");
+        const std::string exported = ReadFile("ut.frl");
+        const std::string afterHeader = exported.substr(HeaderBlock(In("ut.frl")).size());
+        EXPECT_EQ(afterHeader.substr(0, 4), "1\\\\\\") << "run " << run;
+        EXPECT_NE(afterHeader.find("\r\n2\\\\\\"), std::string::npos) << "run " << run;
+    }
+}
+
+// Every spelling of the input as an output name must leave the input untouched.
+enum class Alias { SameName, DotInName, HardLink, SymbolicLink };
+
+class OutputNamesTheInput : public RunConversionTest,
+                            public ::testing::WithParamInterface<Alias> {
+protected:
+    // Another name (aliasName, for links) that reaches the file target; empty when the system
+    // cannot make one.
+    fs::path MakeAlias(const fs::path& target, const fs::path& aliasName) {
+        std::error_code error;
+        switch (GetParam()) {
+            case Alias::SameName: return In(target);
+            case Alias::DotInName: return folder_ / "." / target;
+            case Alias::HardLink: fs::create_hard_link(In(target), In(aliasName), error); break;
+            case Alias::SymbolicLink: fs::create_symlink(In(target), In(aliasName), error); break;
+        }
+        return error ? fs::path() : In(aliasName);
+    }
+};
+
+TEST_P(OutputNamesTheInput, AsTheOutputFile) {
+    WriteFile("lista.txt", kReport);
+    const fs::path output = MakeAlias("lista.txt", "alias.txt");
+    if (output.empty()) GTEST_SKIP() << "links cannot be made here";
+    const ConversionSummary summary = Run(In("lista.txt"), output);
+    EXPECT_EQ(ReadFile("lista.txt"), kReport);
+    EXPECT_TRUE(summary.outputIsInput);
+    EXPECT_FALSE(summary.outputWritten);
+}
+
+TEST_P(OutputNamesTheInput, AsTheNotesFileWhileTheExportIsWritten) {
+    // A report named like a notes file, e.g. by an earlier run with the names swapped.
+    WriteFile("lista.ant", kReport);
+    const fs::path notes = MakeAlias("lista.ant", "ut.ant");
+    if (notes.empty()) GTEST_SKIP() << "links cannot be made here";
+    const fs::path output = fs::path(notes).replace_extension(".frl");
+    const ConversionSummary summary = Run(In("lista.ant"), output);
+    EXPECT_EQ(ReadFile("lista.ant"), kReport);
+    EXPECT_TRUE(summary.notesIsInput);
+    EXPECT_FALSE(summary.notesWritten);
+    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_EQ(test::ReadFileBytes(output).substr(0, 17), "Fornlid - Vok.Exe");
+}
+
+std::string AliasName(const ::testing::TestParamInfo<Alias>& info) {
+    switch (info.param) {
+        case Alias::SameName: return "SameName";
+        case Alias::DotInName: return "DotInName";
+        case Alias::HardLink: return "HardLink";
+        case Alias::SymbolicLink: return "SymbolicLink";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, OutputNamesTheInput,
+                         ::testing::Values(Alias::SameName, Alias::DotInName, Alias::HardLink,
+                                           Alias::SymbolicLink),
+                         AliasName);
+
+TEST_F(RunConversionTest, NotesFileThatIsTheExportFileIsNotOpenedTwice) {
+    WriteFile("lista.txt", kReport);
+    WriteFile("ut.frl", "");
+    std::error_code error;
+    fs::create_symlink(In("ut.frl"), In("ut.ant"), error);
+    if (error) GTEST_SKIP() << "links cannot be made here";
+    const ConversionSummary summary = Run("lista.txt", "ut.frl");
+    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.notesIsOutput);
+    EXPECT_FALSE(summary.notesWritten);
+    const std::string exported = ReadFile("ut.frl");
+    EXPECT_EQ(exported.substr(0, HeaderBlock(In("ut.frl")).size()), HeaderBlock(In("ut.frl")));
+    EXPECT_EQ(exported.find("Personnr:"), std::string::npos);
+}
+
+TEST_F(RunConversionTest, OutputThatCannotBeOpenedLeavesTheNotesFileWritten) {
+    WriteFile("lista.txt", kReport);
+    fs::create_directories(In("ut.frl"));  // a folder cannot be opened as a file
+    const ConversionSummary summary = Run("lista.txt", "ut.frl");
+    EXPECT_FALSE(summary.outputWritten);
+    EXPECT_TRUE(summary.notesWritten);
+    EXPECT_EQ(summary.recordsWritten, 1u);
+    EXPECT_NE(ReadFile("ut.ant").find("1:Personnr: 19010203-1234@#"), std::string::npos);
+
+    const ConversionSummary table = Run("lista.txt", In("saknas") / "ut.txt");
+    EXPECT_FALSE(table.outputWritten);
+    EXPECT_EQ(ReadFile("lista.txt"), kReport);
+}
+
+TEST_F(RunConversionTest, FailedWriteIsNotReportedAsWritten) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+    WriteFile("lista.txt", kReport);
+    const ConversionSummary summary = Run("lista.txt", "/dev/full");
+    EXPECT_FALSE(summary.outputWritten);
+}
+
+TEST_F(RunConversionTest, InputThatCannotBeOpenedGivesOnlyTheHeaders) {
+    WriteFile("locked.txt", kReport);
+    fs::permissions(In("locked.txt"), fs::perms::none);
+    if (OpenForReading(In("locked.txt"))) GTEST_SKIP() << "permissions do not stop reading here";
+    const ConversionSummary summary = Run("locked.txt", "ut.txt");
+    EXPECT_TRUE(summary.inputFound);
+    EXPECT_FALSE(summary.inputOpened);
+    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader);
+}
+
+TEST_F(RunConversionTest, SameFileAndIsOrdinaryFileOnMissingNames) {
+    WriteFile("lista.txt", kReport);
+    EXPECT_TRUE(IsOrdinaryFile(In("lista.txt")));
+    EXPECT_FALSE(IsOrdinaryFile(In("saknas.txt")));
+    EXPECT_FALSE(IsOrdinaryFile(folder_));
+    EXPECT_TRUE(SameFile(In("lista.txt"), folder_ / "." / "lista.txt"));
+    EXPECT_FALSE(SameFile(In("lista.txt"), In("saknas.txt")));
+    EXPECT_FALSE(SameFile(In("saknas.txt"), In("saknas.txt")));
+}
+
+}  // namespace
+}  // namespace vok

@@ -1,0 +1,176 @@
+# Runs vok-convert in one situation (CASE) and checks its exit status, its one message line and
+# the files it leaves. Called with -DVOK_CONVERT=<program> -DWORK_DIR=<folder> -DCASE=<name>.
+cmake_minimum_required(VERSION 3.25)
+
+string(ASCII 13 CR)
+string(ASCII 228 AE)   # ä in Windows-1252
+string(ASCII 246 OE)   # ö in Windows-1252
+set(CRLF "${CR}\n")
+
+set(dir "${WORK_DIR}/${CASE}")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}")
+
+set(SDB2_REPORT "19010203-1234${CRLF}Andersson, Karl Johan${CRLF}Storgatan 5${CRLF}123 45 Storby${CRLF}Gift${CRLF}K${AE}llor:${CRLF}SDB2${CRLF}")
+set(SDB1_REPORT "19010203-1234${CRLF}ANDERSSON, KARL${CRLF}STORGATAN 5${CRLF}123 45 STORBY${CRLF}K${AE}lla: SDB1${CRLF}")
+set(TABLE_HEADER "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;Kommentar;Kalla;${CRLF}")
+set(SDB2_ROW "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Storby;;;;1901-02-03;;Gift;SDB2;${CRLF}")
+
+function(fail message)
+  message(FATAL_ERROR "${CASE}: ${message}")
+endfunction()
+
+# Runs the program in the case's folder with the given arguments.
+function(run)
+  execute_process(COMMAND "${VOK_CONVERT}" ${ARGN} WORKING_DIRECTORY "${dir}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(status "${status}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_status expected)
+  if(NOT status STREQUAL expected)
+    fail("exit status ${status}, expected ${expected} (stderr: ${err})")
+  endif()
+endfunction()
+
+# Exactly one line on standard error, equal to the expected text.
+function(expect_message expected)
+  if(NOT err STREQUAL "vok-convert: ${expected}\n")
+    fail("message '${err}', expected 'vok-convert: ${expected}'")
+  endif()
+endfunction()
+
+function(expect_usage_error)
+  expect_status(2)
+  if(NOT err MATCHES "^vok-convert: [^\n]+\n$")
+    fail("expected one line on stderr, got '${err}'")
+  endif()
+endfunction()
+
+function(expect_file name expected)
+  if(NOT EXISTS "${dir}/${name}")
+    fail("${name} is missing")
+  endif()
+  file(READ "${dir}/${name}" content HEX)
+  string(HEX "${expected}" wanted)
+  if(NOT content STREQUAL wanted)
+    file(READ "${dir}/${name}" shown)
+    fail("${name} holds '${shown}'")
+  endif()
+endfunction()
+
+function(expect_no_file name)
+  if(EXISTS "${dir}/${name}")
+    fail("${name} should not have been created")
+  endif()
+endfunction()
+
+if(CASE STREQUAL "help")
+  run(--help)
+  expect_status(0)
+  if(NOT out MATCHES "^Användning: vok-convert \\[--sdb1\\|--sdb2\\]" OR NOT err STREQUAL "")
+    fail("usage text missing: '${out}'")
+  endif()
+
+elseif(CASE STREQUAL "no_arguments")
+  run()
+  expect_usage_error()
+
+elseif(CASE STREQUAL "unknown_option")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(--sdb3 in.txt ut.txt)
+  expect_usage_error()
+  expect_no_file(ut.txt)
+
+elseif(CASE STREQUAL "both_versions")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(--sdb1 --sdb2 in.txt ut.txt)
+  expect_usage_error()
+  expect_no_file(ut.txt)
+
+elseif(CASE STREQUAL "too_many_names")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(in.txt ut.txt extra.txt)
+  expect_usage_error()
+  expect_no_file(ut.txt)
+
+elseif(CASE STREQUAL "table")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}${SDB2_REPORT}")
+  run(in.txt ut.txt)
+  expect_status(0)
+  expect_message("2 poster skrivna till ut.txt")
+  expect_file(ut.txt "${TABLE_HEADER}${SDB2_ROW}${SDB2_ROW}")
+
+elseif(CASE STREQUAL "export")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(--sdb2 in.txt ut.frl)
+  expect_status(0)
+  expect_message("1 post skriven till ut.frl och ut.ant")
+  expect_file(ut.frl "Fornlid - Vok.Exe${CRLF}${dir}/ut.frl${CRLF}${CRLF}${CRLF}1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\\\\\\\\\\\\\Storby\\Storgatan 5\\\\\\SDB2\\${CRLF}")
+  expect_file(ut.ant "Fornlid - Vok.Exe${CRLF}${dir}/ut.ant${CRLF}${CRLF}${CRLF}1:Personnr: 19010203-1234@#D${OE}dadress: Storgatan 5 123 45 Storby@#Kyrkobokf${OE}rd: @#Mantalsskriven: @#Kommentar: Gift@#${CRLF}")
+
+elseif(CASE STREQUAL "sdb1")
+  file(WRITE "${dir}/in.txt" "${SDB1_REPORT}")
+  run(--sdb1 in.txt ut.txt)
+  expect_status(0)
+  expect_message("1 post skriven till ut.txt")
+  expect_file(ut.txt "${TABLE_HEADER}19010203-1234;ANDERSSON;KARL;STORGATAN 5;123 45;STORBY;;;;1901-02-03;;;SDB1;${CRLF}")
+
+elseif(CASE STREQUAL "relative_folder")
+  # Names with a folder are taken from the current folder, not from the program's.
+  file(MAKE_DIRECTORY "${dir}/sub")
+  file(WRITE "${dir}/sub/in.txt" "${SDB2_REPORT}")
+  run(sub/in.txt sub/ut.txt)
+  expect_status(0)
+  expect_message("1 post skriven till sub/ut.txt")
+  expect_file(sub/ut.txt "${TABLE_HEADER}${SDB2_ROW}")
+
+elseif(CASE STREQUAL "absolute_name_as_typed")
+  # The export header shows the name exactly as typed, "./" included.
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run("${dir}/in.txt" "${dir}/./ut.frl")
+  expect_status(0)
+  expect_message("1 post skriven till ${dir}/./ut.frl och ${dir}/./ut.ant")
+  file(STRINGS "${dir}/ut.frl" lines)
+  list(GET lines 1 name)
+  if(NOT name STREQUAL "${dir}/./ut.frl")
+    fail("header names '${name}'")
+  endif()
+
+elseif(CASE STREQUAL "missing_input")
+  file(WRITE "${dir}/ut.txt" "keep")
+  run(saknas.txt ut.txt)
+  expect_status(1)
+  expect_message("hittar inte indatafilen saknas.txt")
+  expect_file(ut.txt "keep")
+  run(saknas.txt ut.frl)
+  expect_status(1)
+  expect_no_file(ut.frl)
+  expect_no_file(ut.ant)
+
+elseif(CASE STREQUAL "output_is_input")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(in.txt ./in.txt)
+  expect_status(3)
+  expect_message("./in.txt är samma fil som indatafilen")
+  expect_file(in.txt "${SDB2_REPORT}")
+
+elseif(CASE STREQUAL "notes_is_input")
+  file(WRITE "${dir}/lista.ant" "${SDB2_REPORT}")
+  run(lista.ant lista.frl)
+  expect_status(3)
+  expect_message("lista.ant är samma fil som indatafilen")
+  expect_file(lista.ant "${SDB2_REPORT}")
+
+elseif(CASE STREQUAL "output_unwritable")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run(in.txt saknas/ut.txt)
+  expect_status(3)
+  expect_message("kan inte skriva saknas/ut.txt")
+  expect_file(in.txt "${SDB2_REPORT}")
+
+else()
+  fail("unknown case")
+endif()
