@@ -1,2 +1,196 @@
-// report_fields
+// Line cleaning and field normalisation shared by both report readers.
 #include "report_fields.h"
+
+#include "text.h"
+
+namespace vok {
+
+namespace {
+
+constexpr bool IsLineControl(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A day or month that is not a number shows as "?"; a single digit gets its leading zero.
+void AppendDatePart(std::string& target, std::string_view part) {
+    if (!IsNumericText(part)) {
+        target += '?';
+        return;
+    }
+    if (part.size() == 1) target += '0';
+    target.append(part);
+}
+
+// The shape nearly every report date has, 'd/m yyyy' with one or two digits for day and month
+// and four for the year, is built in one step; it gives what the general rules give.
+bool AssignCommonDate(std::string& target, std::string_view date) {
+    // How many digits (one or two) stand from offset at when end follows them; 0 otherwise.
+    auto digitsBefore = [&date](std::size_t at, char end) -> std::size_t {
+        std::size_t count = 0;
+        while (at + count < date.size() && count < 3 && IsDigit(date[at + count])) ++count;
+        return (count == 1 || count == 2) && at + count < date.size() && date[at + count] == end
+                   ? count
+                   : 0;
+    };
+    const std::size_t dayDigits = digitsBefore(0, '/');
+    if (dayDigits == 0) return false;
+    const std::size_t monthAt = dayDigits + 1;
+    const std::size_t monthDigits = digitsBefore(monthAt, ' ');
+    if (monthDigits == 0) return false;
+    const std::size_t yearAt = monthAt + monthDigits + 1;
+    if (date.size() != yearAt + 4) return false;
+    for (std::size_t i = yearAt; i < date.size(); ++i) {
+        if (!IsDigit(date[i])) return false;
+    }
+
+    char result[10] = {date[yearAt], date[yearAt + 1], date[yearAt + 2], date[yearAt + 3], '-',
+                       '0', date[monthAt + monthDigits - 1], '-', '0', date[dayDigits - 1]};
+    if (monthDigits == 2) result[5] = date[monthAt];
+    if (dayDigits == 2) result[8] = date[0];
+    target.assign(result, sizeof result);
+    return true;
+}
+
+// Five characters become 'abc de', in place.
+void NormalisePostcodeInPlace(std::string& postnr) {
+    if (postnr.size() != 5) return;
+    postnr.resize(6);
+    postnr[5] = postnr[4];
+    postnr[4] = postnr[3];
+    postnr[3] = ' ';
+}
+
+}  // namespace
+
+std::string_view CleanReportLine(std::string_view line) {
+    // Most lines need nothing done: neither end is a space or a control character to strip.
+    auto stripped = [](char c) { return c == ' ' || IsLineControl(c); };
+    if (!line.empty() && !stripped(line.front()) && !stripped(line.back())) return line;
+
+    std::string_view text = Trim(line);
+    while (!text.empty() && IsLineControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsLineControl(text.back())) text.remove_suffix(1);
+    return Trim(text);
+}
+
+bool IsNumericText(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    bool digitSeen = false;
+    bool separatorSeen = false;
+    for (char c : text) {
+        if (IsDigit(c)) {
+            digitSeen = true;
+        } else if ((c == '.' || c == ',') && !separatorSeen) {
+            separatorSeen = true;
+        } else {
+            return false;
+        }
+    }
+    return digitSeen;
+}
+
+void NormaliseReportDateInto(std::string& target, std::string_view date) {
+    if (AssignCommonDate(target, date)) return;
+
+    std::size_t space = InStr(date, " ");
+    if (space == 0) {
+        target.assign(date);
+        return;
+    }
+
+    std::string_view year = Trim(Mid(date, space + 1));
+    if (!year.empty() && year.back() == '.') year = Left(year, 4);
+
+    std::string_view head = Left(date, space - 1);
+    std::size_t slash = InStr(head, "/");
+    target.assign(year);
+    if (slash == 0) return;  // no day and month: the year alone
+
+    target += '-';
+    AppendDatePart(target, Trim(Mid(head, slash + 1)));
+    target += '-';
+    AppendDatePart(target, Trim(Left(head, slash - 1)));
+}
+
+std::string NormaliseReportDate(std::string_view date) {
+    std::string result;
+    NormaliseReportDateInto(result, date);
+    return result;
+}
+
+void BirthDateFromPersonnrInto(std::string& target, std::string_view personnr) {
+    target.assign(Left(personnr, 4));
+    target += '-';
+    target.append(Mid(personnr, 5, 2));
+    target += '-';
+    target.append(Mid(personnr, 7, 2));
+}
+
+std::string BirthDateFromPersonnr(std::string_view personnr) {
+    std::string result;
+    BirthDateFromPersonnrInto(result, personnr);
+    return result;
+}
+
+std::string NormalisePostcode(std::string_view postnr) {
+    std::string result(postnr);
+    NormalisePostcodeInPlace(result);
+    return result;
+}
+
+void SplitName(std::string_view line, DeathRecord& record) {
+    std::size_t comma = InStr(line, ",");
+    if (comma == 0) {
+        record.Efternamn.assign(Trim(line));
+        return;
+    }
+    record.Efternamn.assign(Trim(Left(line, comma - 1)));
+    record.Fornamn.assign(Trim(Mid(line, comma + 1)));
+}
+
+std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
+    std::size_t place = InStr(text, " i");
+    if (place == 0) {
+        // No " i": the date is taken as eight characters wide, whatever it looks like.
+        record.Fodort.assign(Trim(Mid(text, 9)));
+        return Trim(Left(text, 8));
+    }
+    record.Fodort.assign(Trim(Mid(text, place + 2)));
+    return Trim(Left(text, place - 1));
+}
+
+void ApplyAddressLine(std::string_view line, DeathRecord& record) {
+    if (!IsNumericText(Left(line, 3))) {
+        record.Adress.assign(line);
+        return;
+    }
+    SplitPostalLine(line, record);
+    NormalisePostcodeInPlace(record.Postnr);
+}
+
+void SplitPostalLine(std::string_view line, DeathRecord& record) {
+    std::size_t space = InStr(line, " ");
+    if (space == 0) {
+        record.Ort.assign(line);
+        record.Postnr.clear();
+        return;
+    }
+    record.Postnr.assign(Trim(Left(line, space - 1)));
+    if (!IsNumericText(record.Postnr)) return;
+
+    // The code may be printed in two groups, '123 45': take one more numeric token when a
+    // town follows it.
+    std::string_view rest = Trim(Mid(line, space + 1));
+    std::size_t nextSpace = InStr(rest, " ");
+    if (nextSpace != 0) {
+        std::string_view token = Trim(Left(rest, nextSpace - 1));
+        if (IsNumericText(token)) {
+            record.Postnr.append(token);
+            rest = Trim(Mid(rest, nextSpace + 1));
+        }
+    }
+    record.Ort.assign(rest);
+}
+
+}  // namespace vok

@@ -16,9 +16,12 @@ bool IsNumericText(std::string_view text);
 
 // 'day/month year' to 'year-mm-dd'; other shapes as the rules give them.
 std::string NormaliseReportDate(std::string_view date);
+// The same into target, reusing its capacity; date must not lie inside target.
+void NormaliseReportDateInto(std::string& target, std::string_view date);
 
 // 'YYYYMMDD-NNNN' to 'YYYY-MM-DD'.
 std::string BirthDateFromPersonnr(std::string_view personnr);
+void BirthDateFromPersonnrInto(std::string& target, std::string_view personnr);
 
 // Five characters become 'abc de'; any other text is returned unchanged.
 std::string NormalisePostcode(std::string_view postnr);

@@ -1,2 +1,141 @@
-// sdb1_reader
+// The reader of version 1 reports, and the word capitalising of its export lines.
 #include "sdb1_reader.h"
+
+#include <string_view>
+
+#include "output_formats.h"
+#include "report_fields.h"
+#include "text.h"
+
+namespace vok {
+
+namespace {
+
+constexpr std::string_view kDateMismatch = "(F\xF6" "ddat <> Personnr)";
+
+// True when the line, lower-cased, holds letters at position (1-based); a line too short never
+// matches.
+bool HasLoweredAt(std::string_view line, std::size_t position, std::string_view letters) {
+    return StartsWithLowered(Mid(line, position), letters);
+}
+
+bool IsIdentityLine(std::string_view line) { return line.size() == 13 && InStr(line, "-") == 9; }
+
+// D?d: the second letter is not looked at, so both spellings of the o-umlaut (and any
+// other byte) match.
+bool IsDeathLine(std::string_view line) {
+    return HasLoweredAt(line, 1, "d") && HasLoweredAt(line, 3, "d");
+}
+
+bool IsBirthLine(std::string_view line) {
+    return HasLoweredAt(line, 1, "f") && HasLoweredAt(line, 3, "dd");
+}
+
+bool IsCensusLine(std::string_view line) {
+    return StartsWithLowered(line, "mant") && InStrIgnoringCase(line, "skr") != 0;
+}
+
+bool IsParishLine(std::string_view line) { return StartsWithLowered(line, "kyrkobokf."); }
+
+bool IsSourceLine(std::string_view line) {
+    return HasLoweredAt(line, 1, "k") && HasLoweredAt(line, 3, "lla:");
+}
+
+void ReadBirthLine(DeathRecord& record, std::string_view line) {
+    std::string_view dateText = SplitBirthPlace(Trim(Mid(line, 5)), record);
+    NormaliseReportDateInto(record.Foddat, dateText);
+}
+
+void ReadCensusLine(DeathRecord& record, std::string_view line) {
+    std::size_t space = InStr(line, " ");
+    if (space == 0) {
+        record.Mantalskr.clear();
+    } else {
+        record.Mantalskr.assign(Trim(Mid(line, space + 1)));
+    }
+}
+
+// A birth date that differs from the identity number's is flagged once, in front of the
+// comments, and the comments themselves are kept.
+void ReadCommentLine(ConversionJob& job, std::string_view line) {
+    std::string& kommentar = job.record.Kommentar;
+    if (!kommentar.empty()) kommentar += ' ';
+    kommentar.append(line);
+    const std::string& foddat = job.record.Foddat;
+    if (!foddat.empty() && foddat != job.PersonnrDate && !kommentar.starts_with(kDateMismatch)) {
+        kommentar.insert(0, 1, ' ');
+        kommentar.insert(0, kDateMismatch);
+    }
+}
+
+// The rules in their fixed order; the first whose test the line meets is applied.
+void ApplyRule(ConversionJob& job, std::string_view line) {
+    DeathRecord& record = job.record;
+    const int n = job.EntryLineIndex;
+
+    if (IsIdentityLine(line)) {
+        record.Personnr.assign(line);
+        AddOne(job.RecordCounter);
+        BirthDateFromPersonnrInto(job.PersonnrDate, line);
+    } else if (IsDeathLine(line)) {
+        NormaliseReportDateInto(record.Doddat, Trim(Mid(line, 4)));
+    } else if (IsBirthLine(line)) {
+        ReadBirthLine(record, line);
+    } else if (IsCensusLine(line)) {
+        ReadCensusLine(record, line);
+    } else if (IsParishLine(line)) {
+        record.Kyrkobokf.append(Trim(Mid(line, 11)));
+    } else if (n == 2) {
+        SplitName(line, record);
+    } else if (n == 3 || n == 4) {
+        ApplyAddressLine(line, record);
+    } else if (IsSourceLine(line)) {
+        record.Kalla.assign(Trim(Mid(line, 7)));
+        WriteRecord(job);
+    } else {
+        ReadCommentLine(job, line);
+    }
+}
+
+}  // namespace
+
+void ReadSdb1Report(ConversionJob& job) {
+    while (!job.input.AtEnd()) {
+        std::string_view line = CleanReportLine(job.input.ReadLine());
+        if (line.empty()) continue;
+        AddOne(job.EntryLineIndex);
+        ApplyRule(job, line);
+    }
+}
+
+void AssignCapitalisedWords(std::string& result, std::string_view text) {
+    result.assign(text);
+    if (result.empty()) return;
+    result[0] = UpperCp1252(result[0]);
+    for (std::size_t i = 1; i < result.size(); ++i) result[i] = LowerCp1252(result[i]);
+
+    // Positions are 1-based, as InStr gives them; a word starts after a space, or after one
+    // "(" there. Words starting with "l\xE4n" (the county, as in "Stockholms l\xE4n") stay
+    // lower case.
+    constexpr std::string_view kCounty = "l\xE4" "n";
+    std::size_t space = InStr(result, " ");
+    while (space != 0) {
+        std::size_t target = space + 1;
+        if (Mid(result, target, 1) == "(") {
+            ++space;
+            target = space + 1;
+        }
+        if (target <= result.size() && Mid(result, target, 3) != kCounty) {
+            result[target - 1] = UpperCp1252(result[target - 1]);
+        }
+        space = InStr(target, result, " ");
+    }
+}
+
+std::string CapitaliseWords(std::string_view text) {
+    std::string result;
+    AssignCapitalisedWords(result, text);
+    return result;
+}
+
+}  // namespace vok

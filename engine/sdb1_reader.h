@@ -13,5 +13,7 @@ void ReadSdb1Report(ConversionJob& job);
 // Upper-cases the first letter of every word (after a space, or after one "(" there), the rest
 // lower case; a later word starting with "län" stays lower case.
 std::string CapitaliseWords(std::string_view text);
+// The same into result, reusing its capacity (for writing many export lines).
+void AssignCapitalisedWords(std::string& result, std::string_view text);
 
 }  // namespace vok

@@ -1,2 +1,138 @@
-// sdb2_reader
+// The reader of version 2 reports: a rule table over one cleaned line at a time.
 #include "sdb2_reader.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "output_formats.h"
+#include "report_fields.h"
+#include "text.h"
+
+namespace vok {
+
+namespace {
+
+// A report keyword in lower case, spelt with the Windows-1252 letters and with the DOS code page
+// bytes (o-umlaut 0x94, a-umlaut 0x84) that reports printed from DOS carry.
+struct Keyword {
+    std::string_view windows;
+    std::string_view dos;
+};
+
+constexpr Keyword kDeath{"d\xF6" "d", "d\x94" "d"};
+constexpr Keyword kBirth{"f\xF6" "dd", "f\x94" "dd"};
+constexpr Keyword kParishRegistration{"kyrkobokf\xF6" "rd", "kyrkobokf\x94" "rd"};
+constexpr Keyword kCivilRegistration{"folkbokf\xF6" "rd", "folkbokf\x94" "rd"};
+constexpr Keyword kSourcesHeading{"k\xE4" "llor:", "k\x84" "llor:"};
+
+constexpr std::string_view kCensusWord = "mantalsskriven";
+constexpr std::string_view kDateMismatch = "(F\xF6" "ddat <> Personnr)";
+
+bool BeginsWith(std::string_view line, const Keyword& keyword) {
+    return StartsWithLowered(line, keyword.windows) || StartsWithLowered(line, keyword.dos);
+}
+
+// Page headers, footers and rules of the printed report; never counted as entry lines.
+bool IsPageFurniture(std::string_view line) {
+    if (line.empty()) return true;
+    std::string_view head = Left(line, 10);
+    return head == "Sveriges D" || head == "Poster, i " || head == "----------";
+}
+
+// The census registration is the part of the registration text from "mantalsskriven" on.
+void SplitCensusRegistration(DeathRecord& record) {
+    std::size_t census = InStrIgnoringCase(record.Kyrkobokf, kCensusWord);
+    // Without the word there is nothing to take out. A census text that an earlier birth line
+    // of the entry took out is kept rather than wiped.
+    if (census == 0) return;
+    record.Mantalskr.assign(Mid(record.Kyrkobokf, census + kCensusWord.size() + 1));
+    record.Kyrkobokf.resize(census - 1);
+}
+
+void ReadBirthLine(ConversionJob& job, std::string_view line) {
+    DeathRecord& record = job.record;
+    if (!record.Kyrkobokf.empty()) SplitCensusRegistration(record);
+    job.RegistrationMark = 0;
+
+    std::string_view dateText = SplitBirthPlace(Trim(Mid(line, 5)), record);
+    NormaliseReportDateInto(record.Foddat, dateText);
+    if (!record.Foddat.empty() && record.Foddat != job.PersonnrDate) {
+        record.Kommentar.insert(0, 1, ' ');
+        record.Kommentar.insert(0, kDateMismatch);
+    }
+}
+
+// Counts the line within its entry. An entry may run past what the 16-bit counters hold (a
+// registration that swallows the following entries, thousands of comment lines). The rules look
+// only at the line numbers 1 to 4 and at how far the line lies from the sources heading and the
+// registration mark, so a long entry's counters are moved down together, keeping those
+// distances, instead of sticking at the top, where the closing line would never be found.
+void CountEntryLine(ConversionJob& job) {
+    constexpr int kTop = std::numeric_limits<std::int16_t>::max();
+    constexpr int kShift = 16384;
+    if (job.EntryLineIndex == kTop) {
+        job.EntryLineIndex = static_cast<std::int16_t>(kTop - kShift);
+        // A heading or mark this far back only needs to stay behind the line (and a mark above 0).
+        int heading = job.SourceHeaderIndex > kShift ? job.SourceHeaderIndex - kShift : 0;
+        int mark = job.RegistrationMark > kShift ? job.RegistrationMark - kShift
+                                                 : (job.RegistrationMark > 0 ? 1 : 0);
+        job.SourceHeaderIndex = static_cast<std::int16_t>(heading);
+        job.RegistrationMark = static_cast<std::int16_t>(mark);
+    }
+    AddOne(job.EntryLineIndex);
+}
+
+void AppendComment(std::string& kommentar, std::string_view line) {
+    if (!kommentar.empty()) kommentar += ' ';
+    kommentar.append(line);
+}
+
+// The rules in their fixed order; the first whose test the line meets is applied.
+void ApplyRule(ConversionJob& job, std::string_view line) {
+    DeathRecord& record = job.record;
+    const int n = job.EntryLineIndex;
+
+    if (n == 1) {
+        record.Personnr.assign(line);
+        AddOne(job.RecordCounter);
+        BirthDateFromPersonnrInto(job.PersonnrDate, line);
+    } else if (BeginsWith(line, kDeath)) {
+        NormaliseReportDateInto(record.Doddat, Trim(Mid(line, 4)));
+        job.RegistrationMark = 0;
+    } else if (BeginsWith(line, kBirth)) {
+        ReadBirthLine(job, line);
+    } else if (job.RegistrationMark > 0 && n > job.RegistrationMark) {
+        // The registration text runs on until a death or birth line.
+        record.Kyrkobokf += ' ';
+        record.Kyrkobokf.append(line);
+        job.RegistrationMark = job.EntryLineIndex;
+    } else if (BeginsWith(line, kParishRegistration) || BeginsWith(line, kCivilRegistration)) {
+        record.Kyrkobokf.assign(line);
+        job.RegistrationMark = job.EntryLineIndex;
+    } else if (n == 2) {
+        SplitName(line, record);
+    } else if (n == 3 || n == 4) {
+        ApplyAddressLine(line, record);
+    } else if (BeginsWith(line, kSourcesHeading)) {
+        job.SourceHeaderIndex = job.EntryLineIndex;
+    } else if (n == job.SourceHeaderIndex + 1) {
+        record.Kalla.assign(line);
+        WriteRecord(job);
+    } else {
+        AppendComment(record.Kommentar, line);
+    }
+}
+
+}  // namespace
+
+void ReadSdb2Report(ConversionJob& job) {
+    while (!job.input.AtEnd()) {
+        std::string_view line = CleanReportLine(job.input.ReadLine());
+        if (IsPageFurniture(line)) continue;
+        CountEntryLine(job);
+        ApplyRule(job, line);
+    }
+}
+
+}  // namespace vok

@@ -1,2 +1,191 @@
-// report_fields_test
+// Tests of the line cleaning and the field operations that both readers share.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "death_record.h"
+#include "report_fields.h"
+
+namespace vok {
+namespace {
+
+TEST(CleanReportLine, StripsOuterSpacesAndControlRuns) {
+    struct Case {
+        std::string_view raw;
+        std::string_view cleaned;
+    };
+    const Case cases[] = {
+        {"  Per  ", "Per"},
+        {"\fPer", "Per"},
+        {"Per\t\r", "Per"},
+        {"Per\f", "Per"},
+        {"\n\nPer\n", "Per"},
+        {"\t \tPer", "\tPer"},       // the space stops the stripping; the last trim takes it
+        {"\t \t", ""},
+        {"\t \t \t", "\t"},          // a line of its own for the reader
+        {"Per\tOla", "Per\tOla"},    // control characters further in stay
+        {" \t Per \t ", "Per"},
+        {"", ""},
+        {"\x0B" "Per", "\x0B" "Per"},  // a vertical tab is not among the stripped characters
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CleanReportLine(c.raw), c.cleaned) << "raw: " << testing::PrintToString(c.raw);
+    }
+}
+
+TEST(IsNumericText, SignDigitsAndOneSeparator) {
+    struct Case {
+        std::string_view text;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"123", true},   {"12 ", true},   {" 7", true},    {"+5", true},   {"-5", true},
+        {"1.5", true},   {"1,5", true},   {".5", true},    {"5.", true},   {"0", true},
+        {"", false},     {"   ", false},  {"+", false},    {"-", false},   {".", false},
+        {"1.2.3", false}, {"1,2.3", false}, {"123A", false}, {"S12", false}, {"1 2", false},
+        {"--5", false},  {"5-", false},   {"\t5", false},  {"1e5", false}, {"12\xB2", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumericText(c.text), c.numeric) << "text: '" << c.text << "'";
+    }
+}
+
+TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
+    struct Case {
+        std::string_view date;
+        std::string_view normalised;
+    };
+    const Case cases[] = {
+        {"5/3 1950", "1950-03-05"},
+        {"15/12 1950", "1950-12-15"},
+        {"15/12 1950.", "1950-12-15"},
+        {"05/3 1950", "1950-03-05"},
+        {"5/03 1950", "1950-03-05"},
+        {"123/4 1950", "1950-04-123"},
+        {"5/3 195", "195-03-05"},
+        {"5/3 19501", "19501-03-05"},
+        {"5/3  1950", "1950-03-05"},
+        {"0/0 1950", "1950-00-00"},
+        {"x/3 1950", "1950-03-?"},
+        {"/3 1950", "1950-03-?"},
+        {"5/ 1950", "1950-?-05"},
+        {"5/3/4 1950", "1950-?-05"},
+        {"5.3 1950", "1950"},
+        {"1950", "1950"},
+        {"19500305", "19500305"},
+        {"5/3 1950 Ume\xE5", "1950 Ume\xE5-03-05"},
+        {"5/3 1950abc.", "1950-03-05"},
+        {"5/3 ", "-03-05"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormaliseReportDate(c.date), c.normalised) << "date: '" << c.date << "'";
+    }
+}
+
+TEST(BirthDateFromPersonnr, TakesTheFirstEightCharacters) {
+    EXPECT_EQ(BirthDateFromPersonnr("19500305-0000"), "1950-03-05");
+    EXPECT_EQ(BirthDateFromPersonnr("195003"), "1950-03-");
+    EXPECT_EQ(BirthDateFromPersonnr("19"), "19--");
+    EXPECT_EQ(BirthDateFromPersonnr(""), "--");
+}
+
+TEST(NormalisePostcode, OnlyFiveCharactersAreSplit) {
+    EXPECT_EQ(NormalisePostcode("12345"), "123 45");
+    EXPECT_EQ(NormalisePostcode("S1234"), "S12 34");
+    EXPECT_EQ(NormalisePostcode("1234"), "1234");
+    EXPECT_EQ(NormalisePostcode("123456"), "123456");
+    EXPECT_EQ(NormalisePostcode("123 45"), "123 45");
+    EXPECT_EQ(NormalisePostcode(""), "");
+}
+
+TEST(SplitName, SurnameBeforeTheFirstComma) {
+    struct Case {
+        std::string_view line;
+        std::string_view efternamn;
+        std::string_view fornamn;
+    };
+    const Case cases[] = {
+        {"Andersson, Anna Maria", "Andersson", "Anna Maria"},
+        {"A, B, C", "A", "B, C"},
+        {" Andersson ,Anna ", "Andersson", "Anna"},
+        {"Andersson", "Andersson", "earlier"},  // no comma: the first names are left alone
+        {"Andersson,", "Andersson", ""},
+    };
+    for (const Case& c : cases) {
+        DeathRecord record;
+        record.Fornamn = "earlier";
+        SplitName(c.line, record);
+        EXPECT_EQ(record.Efternamn, c.efternamn) << "line: " << c.line;
+        EXPECT_EQ(record.Fornamn, c.fornamn) << "line: " << c.line;
+    }
+}
+
+TEST(SplitBirthPlace, PlaceAfterSpaceIOrAfterEightCharacters) {
+    struct Case {
+        std::string_view text;
+        std::string_view date;
+        std::string_view fodort;
+    };
+    const Case cases[] = {
+        {"5/3 1950 i Ume\xE5", "5/3 1950", "Ume\xE5"},
+        {"19500305 Ume\xE5", "19500305", "Ume\xE5"},
+        {"15/3 1950 Ume\xE5", "15/3 195", "0 Ume\xE5"},
+        {"5/3 1950 inom l\xE4net", "5/3 1950", "nom l\xE4net"},
+        {"5/3 1950 I Ume\xE5", "5/3 1950", "I Ume\xE5"},  // a capital I: the fixed split
+        {"5/3 1950", "5/3 1950", ""},
+        {"5/3", "5/3", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        DeathRecord record;
+        record.Fodort = "earlier";
+        EXPECT_EQ(SplitBirthPlace(c.text, record), c.date) << "text: " << c.text;
+        EXPECT_EQ(record.Fodort, c.fodort) << "text: " << c.text;
+    }
+}
+
+TEST(ApplyAddressLine, StreetOrPostalLine) {
+    struct Case {
+        std::string_view line;
+        std::string_view adress;
+        std::string_view postnr;
+        std::string_view ort;
+    };
+    // Every record starts with "a", "p" and "o" so that untouched fields show.
+    const Case cases[] = {
+        {"Storgatan 5", "Storgatan 5", "p", "o"},
+        {"123 45 Ume\xE5", "a", "123 45", "Ume\xE5"},
+        {"12345 V\xE4nersborg", "a", "123 45", "V\xE4nersborg"},
+        {"123 45 V\xE4nersborg", "a", "123 45", "V\xE4nersborg"},
+        {"123 45", "a", "123", "45"},
+        {"12345", "a", "", "12345"},
+        {"123A Ume\xE5", "a", "123A", "o"},
+        {"12 Storgatan", "a", "12", "Storgatan"},
+        {"123 45 67 Ume\xE5", "a", "123 45", "67 Ume\xE5"},  // only one second group is taken
+        {"123 Ume\xE5 Norra", "a", "123", "Ume\xE5 Norra"},
+        {"G\xE4rdet", "G\xE4rdet", "p", "o"},
+        {"12", "a", "", "12"},
+    };
+    for (const Case& c : cases) {
+        DeathRecord record;
+        record.Adress = "a";
+        record.Postnr = "p";
+        record.Ort = "o";
+        ApplyAddressLine(c.line, record);
+        EXPECT_EQ(record.Adress, c.adress) << "line: " << c.line;
+        EXPECT_EQ(record.Postnr, c.postnr) << "line: " << c.line;
+        EXPECT_EQ(record.Ort, c.ort) << "line: " << c.line;
+    }
+}
+
+TEST(SplitPostalLine, JoinsTheTwoGroupsWithoutNormalising) {
+    DeathRecord record;
+    SplitPostalLine("123 45 V\xE4nersborg", record);
+    EXPECT_EQ(record.Postnr, "12345");
+    EXPECT_EQ(record.Ort, "V\xE4nersborg");
+}
+
+}  // namespace
+}  // namespace vok
