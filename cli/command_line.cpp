@@ -10,7 +10,8 @@ namespace {
 constexpr std::u8string_view kUsage =
     u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] INDATAFIL UTFIL\n"
     u8"L\u00e4ser en rapport fr\u00e5n D\u00f6dskivan och skriver en tabell (;-separerad),\n"
-    u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 frl.\n"
+    u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 "
+    u8"frl.\n"
     u8"\n"
     u8"  --sdb1   rapporten kommer fr\u00e5n SDB version 1\n"
     u8"  --sdb2   rapporten kommer fr\u00e5n SDB version 2 (f\u00f6rval)\n"

@@ -55,8 +55,8 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
         }
         if (!summary.notesWritten) return Failure(kOutputUnusable, u8"kan inte skriva ", notes);
     }
-    std::u8string message = std::u8string(kProgram) + RecordCount(summary.recordsWritten) +
-                            u8" till " + output;
+    std::u8string message =
+        std::u8string(kProgram) + RecordCount(summary.recordsWritten) + u8" till " + output;
     if (exporting) message += u8" och " + notes;
     return {kConverted, message};
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <version>
 #include <vector>
+#include <version>
 
 #include "line_io.h"
 #include "platform.h"
@@ -58,9 +58,7 @@ constexpr UsageLine kBuiltInUsage[] = {
 
 // Only the ASCII letters fold: the names looked for are ASCII, and folding the bytes of other
 // characters could join names that differ.
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameNameIgnoringCase(std::u8string_view entryName, std::string_view name) {
     return std::ranges::equal(entryName, name, [](char8_t a, char b) {

@@ -12,16 +12,14 @@ namespace {
 // and exact, and no int can overflow on the way however odd the geometry reported.
 double Twips(int value) { return value; }
 
-bool FitsInInt(double value)
-{
+bool FitsInInt(double value) {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
 // The toolkit's move: left, top and width, and the height when one is given, all in one go. A
 // negative width or height refuses the whole move; a negative left or top is fine.
 void Move(Place& control, double left, double top, double width,
-          std::optional<double> height = std::nullopt)
-{
+          std::optional<double> height = std::nullopt) {
     if (width < 0 || (height && *height < 0)) return;
     if (!FitsInInt(left) || !FitsInInt(top) || !FitsInInt(width) || (height && !FitsInInt(*height)))
         return;
@@ -32,8 +30,7 @@ void Move(Place& control, double left, double top, double width,
 }
 
 // Conversion to a 32-bit integer, halves to even; nothing when out of range.
-std::optional<std::int32_t> ToInt32(double value)
-{
+std::optional<std::int32_t> ToInt32(double value) {
     const double rounded = RoundHalfToEven(value);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
           rounded <= std::numeric_limits<std::int32_t>::max()))
@@ -43,8 +40,7 @@ std::optional<std::int32_t> ToInt32(double value)
 
 }  // namespace
 
-double RoundHalfToEven(double value)
-{
+double RoundHalfToEven(double value) {
     const double below = std::floor(value);
     const double fraction = value - below;
     if (fraction < 0.5) return below;
@@ -52,8 +48,7 @@ double RoundHalfToEven(double value)
     return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
-bool StoreWorkingInteger(double value, std::int16_t& into)
-{
+bool StoreWorkingInteger(double value, std::int16_t& into) {
     const double rounded = RoundHalfToEven(value);
     if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
           rounded <= std::numeric_limits<std::int16_t>::max()))
@@ -65,8 +60,7 @@ bool StoreWorkingInteger(double value, std::int16_t& into)
 // Each step reads the places as the steps before it left them, and a step that cannot be done
 // (a refused move, a value too large for X or Y) simply has no effect; the next step runs anyway.
 // The left of Dir1 is the margin inside Frame1 throughout.
-WindowGeometry ComputeLayout(const WindowGeometry& before)
-{
+WindowGeometry ComputeLayout(const WindowGeometry& before) {
     WindowGeometry g = before;
     std::int16_t X = 0;
     std::int16_t Y = 0;

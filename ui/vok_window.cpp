@@ -37,8 +37,16 @@ namespace {
 QString Text(const char* windows1252) { return FromWindows1252(windows1252); }
 
 // Frame1's caption: the design's, and the start of the one the toggles build.
-QString BrowseCaption() { return Text("Bl\xE4" "ddra"); }
-QString BrowseCaptionLead() { return Text("Bl\xE4" "ddra: "); }
+QString BrowseCaption() {
+    return Text(
+        "Bl\xE4"
+        "ddra");
+}
+QString BrowseCaptionLead() {
+    return Text(
+        "Bl\xE4"
+        "ddra: ");
+}
 
 const QColor kLightGrey(192, 192, 192);
 
@@ -272,8 +280,12 @@ void Vok::File1_Click() {
 void Vok::Command1_Click(int index) {
     ReleaseToggles();
     switch (index) {
-        case 0: QCoreApplication::exit(0); break;
-        case 1: ShowHelp(this); break;
+        case 0:
+            QCoreApplication::exit(0);
+            break;
+        case 1:
+            ShowHelp(this);
+            break;
         case 2: {
             ConversionRequest request;
             request.inputName = PathFromName(Filnamn[1]->text());
@@ -283,7 +295,8 @@ void Vok::Command1_Click(int index) {
             RunConversion(request);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -19,8 +19,7 @@ constexpr int kChrome = 405;
 QRect Rect(const Place& p) { return {p.left, p.top, p.width, p.height}; }
 
 // The controls at their design places, the client area at the given size.
-WindowGeometry Design(int clientWidth, int clientHeight)
-{
+WindowGeometry Design(int clientWidth, int clientHeight) {
     WindowGeometry g;
     g.clientWidth = clientWidth;
     g.clientHeight = clientHeight;
@@ -38,8 +37,7 @@ WindowGeometry Design(int clientWidth, int clientHeight)
 }
 
 // The same places with the client area dragged to a new size.
-WindowGeometry Resized(WindowGeometry g, int clientWidth, int clientHeight)
-{
+WindowGeometry Resized(WindowGeometry g, int clientWidth, int clientHeight) {
     g.clientWidth = clientWidth;
     g.clientHeight = clientHeight;
     g.outerHeight = clientHeight + kChrome;
@@ -67,8 +65,7 @@ private slots:
     void storeWorkingInteger();
 };
 
-void LayoutTest::layout_data()
-{
+void LayoutTest::layout_data() {
     QTest::addColumn<WindowGeometry>("before");
     QTest::addColumn<QRect>("frame2");
     QTest::addColumn<QRect>("filnamn1");
@@ -92,18 +89,16 @@ void LayoutTest::layout_data()
 
     // The design's frame is 3915 wide, an odd width: the left column gets 1957 - 270.
     QTest::newRow("design size, first showing")
-        << Design(3945, 4065) << frame2 << filnamn1 << filnamn2 << frame1 << dir1 << drive1
-        << file1 << combo1 << 4065 + kChrome;
-    QTest::newRow("6000 x 5000")
-        << Resized(Shown(), 6000, 5000) << QRect(30, 390, 5970, 945)
-        << QRect(660, 270, 5220, 285) << QRect(660, 540, 5220, 285)
-        << QRect(30, 1440, 5970, 3560) << QRect(90, 240, 2715, 2825)
-        << QRect(90, 3155, 2715, 315) << QRect(2895, 240, 2985, 2825)
-        << QRect(2895, 3155, 2985, 315) << 5000 + kChrome;
+        << Design(3945, 4065) << frame2 << filnamn1 << filnamn2 << frame1 << dir1 << drive1 << file1
+        << combo1 << 4065 + kChrome;
+    QTest::newRow("6000 x 5000") << Resized(Shown(), 6000, 5000) << QRect(30, 390, 5970, 945)
+                                 << QRect(660, 270, 5220, 285) << QRect(660, 540, 5220, 285)
+                                 << QRect(30, 1440, 5970, 3560) << QRect(90, 240, 2715, 2825)
+                                 << QRect(90, 3155, 2715, 315) << QRect(2895, 240, 2985, 2825)
+                                 << QRect(2895, 3155, 2985, 315) << 5000 + kChrome;
     QTest::newRow("even frame width 3916")
-        << Resized(Shown(), 3946, 4065) << QRect(30, 390, 3916, 945)
-        << QRect(660, 270, 3166, 285) << QRect(660, 540, 3166, 285)
-        << QRect(30, 1440, 3916, 2625) << QRect(90, 240, 1688, 1890)
+        << Resized(Shown(), 3946, 4065) << QRect(30, 390, 3916, 945) << QRect(660, 270, 3166, 285)
+        << QRect(660, 540, 3166, 285) << QRect(30, 1440, 3916, 2625) << QRect(90, 240, 1688, 1890)
         << QRect(90, 2220, 1688, 315) << QRect(1868, 240, 1958, 1890)
         << QRect(1868, 2220, 1958, 315) << 4065 + kChrome;
 
@@ -111,17 +106,15 @@ void LayoutTest::layout_data()
     // the lists keep their heights, and the height goes back to the frame's old bottom edge.
     QTest::newRow("client lower than Frame1's top at once")
         << Resized(Shown(), 3945, 1000) << frame2 << filnamn1 << filnamn2 << frame1 << dir1
-        << QRect(90, -845, 1687, 315) << file1 << QRect(1867, -845, 1958, 315)
-        << 4065 + kChrome;
+        << QRect(90, -845, 1687, 315) << file1 << QRect(1867, -845, 1958, 315) << 4065 + kChrome;
     QTest::newRow("client down to exactly Frame1's top")
         << Resized(Shown(), 3945, 1440) << frame2 << filnamn1 << filnamn2
         << QRect(30, 1440, 3915, 0) << dir1 << QRect(90, -405, 1687, 315) << file1
         << QRect(1867, -405, 1958, 315) << 1440 + kChrome;
     QTest::newRow("lower still once Frame1 is 0 high")
         << Resized(vok::ComputeLayout(Resized(Shown(), 3945, 1440)), 3945, 1000) << frame2
-        << filnamn1 << filnamn2 << QRect(30, 1440, 3915, 0) << dir1
-        << QRect(90, -845, 1687, 315) << file1 << QRect(1867, -845, 1958, 315)
-        << 1440 + kChrome;
+        << filnamn1 << filnamn2 << QRect(30, 1440, 3915, 0) << dir1 << QRect(90, -845, 1687, 315)
+        << file1 << QRect(1867, -845, 1958, 315) << 1440 + kChrome;
     QTest::newRow("client taller than Y holds")
         << Resized(Shown(), 3945, 1440 + 32768) << frame2 << filnamn1 << filnamn2
         << QRect(30, 1440, 3915, 0) << dir1 << QRect(90, -405, 1687, 315) << file1
@@ -151,8 +144,8 @@ void LayoutTest::layout_data()
         << lowerFileList << frame2 << filnamn1 << filnamn2 << frame1 << dir1 << drive1
         << QRect(1867, 300, 1958, 1890) << combo1 << 4065 + kChrome;
     QTest::newRow("client narrower than Frame2's left")
-        << Resized(Shown(), 20, 4065) << frame2 << filnamn1 << filnamn2 << frame1 << dir1
-        << drive1 << file1 << combo1 << 4065 + kChrome;
+        << Resized(Shown(), 20, 4065) << frame2 << filnamn1 << filnamn2 << frame1 << dir1 << drive1
+        << file1 << combo1 << 4065 + kChrome;
 
     // Wide windows: X holds the frame's width up to 32767 twips; one more and X stays 0.
     QTest::newRow("widest frame X holds")
@@ -163,12 +156,11 @@ void LayoutTest::layout_data()
         << QRect(16293, 2220, 16384, 315) << 4065 + kChrome;
     QTest::newRow("client wider than X holds")
         << Resized(Shown(), 30 + 32768, 4065) << QRect(30, 390, 32768, 945)
-        << QRect(660, 270, 32018, 285) << QRect(660, 540, 32018, 285)
-        << QRect(30, 1440, 0, 2625) << dir1 << drive1 << file1 << combo1 << 4065 + kChrome;
+        << QRect(660, 270, 32018, 285) << QRect(660, 540, 32018, 285) << QRect(30, 1440, 0, 2625)
+        << dir1 << drive1 << file1 << combo1 << 4065 + kChrome;
 }
 
-void LayoutTest::layout()
-{
+void LayoutTest::layout() {
     QFETCH(WindowGeometry, before);
     const WindowGeometry after = vok::ComputeLayout(before);
 
@@ -187,8 +179,7 @@ void LayoutTest::layout()
     QCOMPARE(after.clientHeight, before.clientHeight);
 }
 
-void LayoutTest::oneDirectionChange_data()
-{
+void LayoutTest::oneDirectionChange_data() {
     QTest::addColumn<QSize>("to");
     QTest::newRow("wider") << QSize(6000, 4065);
     QTest::newRow("narrower") << QSize(2000, 4065);
@@ -199,18 +190,17 @@ void LayoutTest::oneDirectionChange_data()
 
 // When no step fails, a change of width moves nothing vertically and a change of height
 // nothing horizontally.
-void LayoutTest::oneDirectionChange()
-{
+void LayoutTest::oneDirectionChange() {
     QFETCH(QSize, to);
     const WindowGeometry a = Shown();
     const WindowGeometry b = vok::ComputeLayout(Resized(a, to.width(), to.height()));
     const bool widthChanged = to.width() != a.clientWidth;
     QCOMPARE(b.outerHeight, to.height() + kChrome);
 
-    const Place WindowGeometry::*places[] = {
-        &WindowGeometry::Frame2, &WindowGeometry::Filnamn1, &WindowGeometry::Filnamn2,
-        &WindowGeometry::Frame1, &WindowGeometry::Dir1,     &WindowGeometry::Drive1,
-        &WindowGeometry::File1,  &WindowGeometry::Combo1};
+    const Place WindowGeometry::*places[] = {&WindowGeometry::Frame2,   &WindowGeometry::Filnamn1,
+                                             &WindowGeometry::Filnamn2, &WindowGeometry::Frame1,
+                                             &WindowGeometry::Dir1,     &WindowGeometry::Drive1,
+                                             &WindowGeometry::File1,    &WindowGeometry::Combo1};
     for (const auto place : places) {
         const Place& was = a.*place;
         const Place& now = b.*place;
@@ -227,15 +217,13 @@ void LayoutTest::oneDirectionChange()
     QCOMPARE(b.Frame1.height, to.height() - 1440);
 }
 
-void LayoutTest::heightSnapsToFrame1_data()
-{
+void LayoutTest::heightSnapsToFrame1_data() {
     QTest::addColumn<QList<QSize>>("drags");
     QTest::addColumn<int>("clientHeight");
     QTest::addColumn<int>("frame1Height");
 
     QTest::newRow("first showing keeps its height") << QList<QSize>{} << 4065 << 2625;
-    QTest::newRow("lower than Frame1's top at once")
-        << QList<QSize>{{3945, 1000}} << 4065 << 2625;
+    QTest::newRow("lower than Frame1's top at once") << QList<QSize>{{3945, 1000}} << 4065 << 2625;
     QTest::newRow("lowered, then lower than Frame1's top at once")
         << QList<QSize>{{3945, 3000}, {3945, 1000}} << 3000 << 1560;
     QTest::newRow("lowered by steps to Frame1's top, then lower")
@@ -247,8 +235,7 @@ void LayoutTest::heightSnapsToFrame1_data()
 
 // Plays the window's part: every drag lays out, sets the outer height from step 14 and, when
 // that changed the height, lays out once more for the client area it gives.
-void LayoutTest::heightSnapsToFrame1()
-{
+void LayoutTest::heightSnapsToFrame1() {
     QFETCH(QList<QSize>, drags);
     WindowGeometry g = Shown();
     for (const QSize& drag : drags) {
@@ -264,16 +251,26 @@ void LayoutTest::heightSnapsToFrame1()
     QCOMPARE(g.Frame1.top + g.Frame1.height, g.clientHeight);
 }
 
-void LayoutTest::roundHalfToEven_data()
-{
+void LayoutTest::roundHalfToEven_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("rounded");
     const struct {
         double value;
         double rounded;
-    } cases[] = {{0.5, 0},  {1.5, 2},    {2.5, 2},   {3.5, 4},     {-0.5, 0},
-                 {-1.5, -2}, {-2.5, -2},  {2.4, 2},   {2.6, 3},     {-2.6, -3},
-                 {7, 7},     {-7, -7},    {0.49999999999999994, 0}, {32766.5, 32766},
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {2.4, 2},
+                 {2.6, 3},
+                 {-2.6, -3},
+                 {7, 7},
+                 {-7, -7},
+                 {0.49999999999999994, 0},
+                 {32766.5, 32766},
                  {32767.5, 32768}};
     for (const auto& c : cases) {
         const QByteArray name = QByteArray::number(c.value, 'g', QLocale::FloatingPointShortest);
@@ -281,14 +278,12 @@ void LayoutTest::roundHalfToEven_data()
     }
 }
 
-void LayoutTest::roundHalfToEven()
-{
+void LayoutTest::roundHalfToEven() {
     QFETCH(double, value);
     QTEST(vok::RoundHalfToEven(value), "rounded");
 }
 
-void LayoutTest::storeWorkingInteger_data()
-{
+void LayoutTest::storeWorkingInteger_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("result");
@@ -308,8 +303,7 @@ void LayoutTest::storeWorkingInteger_data()
     QTest::newRow("infinite") << inf << false << 7;
 }
 
-void LayoutTest::storeWorkingInteger()
-{
+void LayoutTest::storeWorkingInteger() {
     QFETCH(double, value);
     std::int16_t into = 7;
     QTEST(vok::StoreWorkingInteger(value, into), "stored");

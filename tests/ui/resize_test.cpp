@@ -23,16 +23,14 @@ struct Control {
 };
 
 // The controls the layout moves, and Check1(1), which it only reads.
-std::vector<Control> LaidOutControls(const vok::Vok& w)
-{
-    return {{"Frame2", w.Frame2}, {"Filnamn(1)", w.Filnamn[1]}, {"Filnamn(2)", w.Filnamn[2]},
-            {"Check1(1)", w.Check1[1]}, {"Frame1", w.Frame1}, {"Dir1", w.Dir1},
-            {"Drive1", w.Drive1}, {"File1", w.File1}, {"Combo1", w.Combo1}};
+std::vector<Control> LaidOutControls(const vok::Vok& w) {
+    return {{"Frame2", w.Frame2},       {"Filnamn(1)", w.Filnamn[1]}, {"Filnamn(2)", w.Filnamn[2]},
+            {"Check1(1)", w.Check1[1]}, {"Frame1", w.Frame1},         {"Dir1", w.Dir1},
+            {"Drive1", w.Drive1},       {"File1", w.File1},           {"Combo1", w.Combo1}};
 }
 
 // The widget shows its place in twips to the nearest pixel (15 twips each).
-bool ShownAt(const QWidget* widget, const Place& place)
-{
+bool ShownAt(const QWidget* widget, const Place& place) {
     const auto near = [](int pixels, int twips) {
         return std::abs(pixels * vok::kTwipsPerPixel - twips) * 2 <= vok::kTwipsPerPixel;
     };
@@ -41,8 +39,7 @@ bool ShownAt(const QWidget* widget, const Place& place)
            near(g.height(), place.height);
 }
 
-QString Describe(const QRect& r)
-{
+QString Describe(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
@@ -57,8 +54,7 @@ private slots:
     void minimisedKeepsItsHeight();
 };
 
-void ResizeTest::resize_data()
-{
+void ResizeTest::resize_data() {
     QTest::addColumn<QSize>("drag");  // client area in pixels; none for the first showing only
     QTest::addColumn<int>("clientHeight");
     QTest::addColumn<QRect>("frame1");
@@ -74,16 +70,14 @@ void ResizeTest::resize_data()
     const QRect file1{1867, 240, 1958, 1890};
     const QRect combo1{1867, 2220, 1958, 315};
 
-    QTest::newRow("first showing") << QSize() << 271 << frame1 << dir1 << drive1 << file1
-                                   << combo1;
+    QTest::newRow("first showing") << QSize() << 271 << frame1 << dir1 << drive1 << file1 << combo1;
     QTest::newRow("400 x 333 pixels")
         << QSize(400, 333) << 333 << QRect(30, 1440, 5970, 3555) << QRect(90, 240, 2715, 2820)
         << QRect(90, 3150, 2715, 315) << QRect(2895, 240, 2985, 2820)
         << QRect(2895, 3150, 2985, 315);
-    QTest::newRow("wider only")
-        << QSize(500, 271) << 271 << QRect(30, 1440, 7470, 2625) << QRect(90, 240, 3465, 1890)
-        << QRect(90, 2220, 3465, 315) << QRect(3645, 240, 3735, 1890)
-        << QRect(3645, 2220, 3735, 315);
+    QTest::newRow("wider only") << QSize(500, 271) << 271 << QRect(30, 1440, 7470, 2625)
+                                << QRect(90, 240, 3465, 1890) << QRect(90, 2220, 3465, 315)
+                                << QRect(3645, 240, 3735, 1890) << QRect(3645, 2220, 3735, 315);
     // The refused move of Frame1 snaps the height back, and the nested run lays the window out
     // again at that height: the bottom row, lifted far above the frame, comes back down.
     QTest::newRow("lower than Frame1's top at once")
@@ -92,12 +86,10 @@ void ResizeTest::resize_data()
         << QSize(263, 96) << 96 << QRect(30, 1440, 3915, 0) << dir1 << QRect(90, -405, 1687, 315)
         << file1 << QRect(1867, -405, 1958, 315);
     QTest::newRow("narrower than six margins")
-        << QSize(30, 271) << 271 << QRect(30, 1440, 420, 2625) << dir1 << drive1 << file1
-        << combo1;
+        << QSize(30, 271) << 271 << QRect(30, 1440, 420, 2625) << dir1 << drive1 << file1 << combo1;
 }
 
-void ResizeTest::resize()
-{
+void ResizeTest::resize() {
     QFETCH(QSize, drag);
     vok::Vok w;
     w.show();
@@ -134,8 +126,7 @@ void ResizeTest::resize()
 }
 
 // While minimised the layout still places the controls but leaves the height alone.
-void ResizeTest::minimisedKeepsItsHeight()
-{
+void ResizeTest::minimisedKeepsItsHeight() {
     vok::Vok w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -29,8 +29,12 @@ using vok::Vok;
 
 namespace {
 
-const QString kBrowse = QString::fromLatin1("Bl\xE4" "ddra");
-const QString kBrowseLead = QString::fromLatin1("Bl\xE4" "ddra: ");
+const QString kBrowse = QString::fromLatin1(
+    "Bl\xE4"
+    "ddra");
+const QString kBrowseLead = QString::fromLatin1(
+    "Bl\xE4"
+    "ddra: ");
 
 // Where BrowseTarget stands; built by real clicks on the toggles.
 enum State { None, Input, Output };
@@ -92,9 +96,15 @@ void DoubleClick(QWidget* widget, QPoint at) {
 
 void Perform(Vok& window, Gesture gesture) {
     switch (gesture) {
-        case ClickIn: ClickCentre(window.Check1[1]); break;
-        case ClickUt: ClickCentre(window.Check1[2]); break;
-        case DoubleClickIn: DoubleClick(window.Check1[1], window.Check1[1]->rect().center()); break;
+        case ClickIn:
+            ClickCentre(window.Check1[1]);
+            break;
+        case ClickUt:
+            ClickCentre(window.Check1[2]);
+            break;
+        case DoubleClickIn:
+            DoubleClick(window.Check1[1], window.Check1[1]->rect().center());
+            break;
         case WindowClick: {
             const QPoint background(130, 5);  // between "Sluta" and "SDB2"
             QVERIFY(window.childAt(background) == nullptr);
@@ -107,7 +117,9 @@ void Perform(Vok& window, Gesture gesture) {
             QTest::mouseClick(window.Frame2, Qt::LeftButton, {}, background);
             break;
         }
-        case RunCommand: ClickCentre(window.Command1[2]); break;
+        case RunCommand:
+            ClickCentre(window.Command1[2]);
+            break;
         case RightPressIn: {
             const QPoint centre = window.Check1[1]->rect().center();
             QTest::mousePress(window.Check1[1], Qt::RightButton, {}, centre);
@@ -132,8 +144,12 @@ void Perform(Vok& window, Gesture gesture) {
             QTest::mouseClick(window.Frame1, Qt::LeftButton, {}, inside);
             break;
         }
-        case ChooseSdb1: ClickCentre(window.Option1[1]); break;
-        case TypeInName: QTest::keyClicks(window.Filnamn[1], "abc"); break;
+        case ChooseSdb1:
+            ClickCentre(window.Option1[1]);
+            break;
+        case TypeInName:
+            QTest::keyClicks(window.Filnamn[1], "abc");
+            break;
     }
 }
 
@@ -194,16 +210,26 @@ QByteArray Lines(std::initializer_list<const char*> lines) {
     return text;
 }
 
-const QByteArray kSdb2Report = Lines({
-    "19010203-1234", "Andersson, Karl Johan", "Storgatan 5", "123 45 Sm\xE5" "by",
-    "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling,", "mantalsskriven i Sm\xE5" "by",
-    "D\xF6" "d 4/5 1980", "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4llor:",
-    "Skattel\xE4ngd 1981"});
+const QByteArray kSdb2Report = Lines({"19010203-1234", "Andersson, Karl Johan", "Storgatan 5",
+                                      "123 45 Sm\xE5"
+                                      "by",
+                                      "Kyrkobokf\xF6rd i Sm\xE5"
+                                      "by f\xF6rsamling,",
+                                      "mantalsskriven i Sm\xE5"
+                                      "by",
+                                      "D\xF6"
+                                      "d 4/5 1980",
+                                      "F\xF6"
+                                      "dd 3/2 1901 i Storby",
+                                      "Gift", "K\xE4llor:", "Skattel\xE4ngd 1981"});
 
-const QByteArray kSdb1Report = Lines({
-    "19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", "123 45 UME\xC5",
-    "D\xF6" "d 3/11 1994", "F\xF6" "dd 15/4 1912 i Ume\xE5", "Mantalsskriven Ume\xE5",
-    "Kyrkobokf. Ume\xE5 stadsf\xF6rs.", "\xC4nka", "K\xE4lla: SDB1"});
+const QByteArray kSdb1Report = Lines(
+    {"19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", "123 45 UME\xC5",
+     "D\xF6"
+     "d 3/11 1994",
+     "F\xF6"
+     "dd 15/4 1912 i Ume\xE5",
+     "Mantalsskriven Ume\xE5", "Kyrkobokf. Ume\xE5 stadsf\xF6rs.", "\xC4nka", "K\xE4lla: SDB1"});
 
 const QByteArray kTableHeader =
     "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
@@ -276,10 +302,9 @@ void WindowTest::startsInItsInitialState() {
     QVERIFY(window.font().bold());
     QCOMPARE(window.font().pointSizeF(), 8.25);
     QCOMPARE(window.font().family(), QStringLiteral("MS Sans Serif"));
-    for (QWidget* control : {static_cast<QWidget*>(window.Command1[2]),
-                             static_cast<QWidget*>(window.Filnamn[1]),
-                             static_cast<QWidget*>(window.Frame1),
-                             static_cast<QWidget*>(window.Combo1)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(window.Command1[2]), static_cast<QWidget*>(window.Filnamn[1]),
+          static_cast<QWidget*>(window.Frame1), static_cast<QWidget*>(window.Combo1)}) {
         QVERIFY(!control->font().bold());
         QCOMPARE(control->font().pointSizeF(), 8.25);
     }
@@ -304,9 +329,9 @@ void WindowTest::focusStartsOnDriveListAndFollowsTheDesignOrder() {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.Drive1));
 
     const std::vector<QWidget*> designOrder = {
-        window.Drive1,      window.File1,       window.Dir1,        window.Combo1,
-        window.Filnamn[2],  window.Filnamn[1],  window.Command1[1], window.Command1[0],
-        window.Command1[2], window.Option1[0],  window.Option1[1],  window.Check1[1],
+        window.Drive1,      window.File1,      window.Dir1,        window.Combo1,
+        window.Filnamn[2],  window.Filnamn[1], window.Command1[1], window.Command1[0],
+        window.Command1[2], window.Option1[0], window.Option1[1],  window.Check1[1],
         window.Check1[2]};
     const std::set<QWidget*> controls(designOrder.begin(), designOrder.end());
     std::vector<QWidget*> chain;
@@ -324,21 +349,36 @@ void WindowTest::controlsStandAtTheirDesignPlaces_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("Command1(2)") << "Command1(2)" << "Vok" << QRect(30, 0, 525, 285);
-    QTest::newRow("Command1(1)") << "Command1(1)" << "Vok" << QRect(570, 0, 525, 285);
-    QTest::newRow("Command1(0)") << "Command1(0)" << "Vok" << QRect(1110, 0, 525, 285);
-    QTest::newRow("Option1(0)") << "Option1(0)" << "Vok" << QRect(2340, 0, 765, 255);
-    QTest::newRow("Option1(1)") << "Option1(1)" << "Vok" << QRect(3150, 0, 765, 255);
-    QTest::newRow("Frame2") << "Frame2" << "Vok" << QRect(30, 390, 3915, 945);
-    QTest::newRow("Check1(1)") << "Check1(1)" << "Frame2" << QRect(90, 270, 525, 285);
-    QTest::newRow("Check1(2)") << "Check1(2)" << "Frame2" << QRect(90, 540, 525, 285);
-    QTest::newRow("Filnamn(1)") << "Filnamn(1)" << "Frame2" << QRect(660, 270, 3165, 285);
-    QTest::newRow("Filnamn(2)") << "Filnamn(2)" << "Frame2" << QRect(660, 540, 3165, 285);
-    QTest::newRow("Frame1") << "Frame1" << "Vok" << QRect(30, 1440, 3915, 2565);
-    QTest::newRow("Dir1") << "Dir1" << "Frame1" << QRect(90, 240, 1845, 1830);
-    QTest::newRow("File1") << "File1" << "Frame1" << QRect(1980, 240, 1845, 1785);
-    QTest::newRow("Drive1") << "Drive1" << "Frame1" << QRect(90, 2160, 1845, 315);
-    QTest::newRow("Combo1") << "Combo1" << "Frame1" << QRect(1980, 2160, 1845, 315);
+    QTest::newRow("Command1(2)") << "Command1(2)"
+                                 << "Vok" << QRect(30, 0, 525, 285);
+    QTest::newRow("Command1(1)") << "Command1(1)"
+                                 << "Vok" << QRect(570, 0, 525, 285);
+    QTest::newRow("Command1(0)") << "Command1(0)"
+                                 << "Vok" << QRect(1110, 0, 525, 285);
+    QTest::newRow("Option1(0)") << "Option1(0)"
+                                << "Vok" << QRect(2340, 0, 765, 255);
+    QTest::newRow("Option1(1)") << "Option1(1)"
+                                << "Vok" << QRect(3150, 0, 765, 255);
+    QTest::newRow("Frame2") << "Frame2"
+                            << "Vok" << QRect(30, 390, 3915, 945);
+    QTest::newRow("Check1(1)") << "Check1(1)"
+                               << "Frame2" << QRect(90, 270, 525, 285);
+    QTest::newRow("Check1(2)") << "Check1(2)"
+                               << "Frame2" << QRect(90, 540, 525, 285);
+    QTest::newRow("Filnamn(1)") << "Filnamn(1)"
+                                << "Frame2" << QRect(660, 270, 3165, 285);
+    QTest::newRow("Filnamn(2)") << "Filnamn(2)"
+                                << "Frame2" << QRect(660, 540, 3165, 285);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Vok" << QRect(30, 1440, 3915, 2565);
+    QTest::newRow("Dir1") << "Dir1"
+                          << "Frame1" << QRect(90, 240, 1845, 1830);
+    QTest::newRow("File1") << "File1"
+                           << "Frame1" << QRect(1980, 240, 1845, 1785);
+    QTest::newRow("Drive1") << "Drive1"
+                            << "Frame1" << QRect(90, 2160, 1845, 315);
+    QTest::newRow("Combo1") << "Combo1"
+                            << "Frame1" << QRect(1980, 2160, 1845, 315);
 }
 
 void WindowTest::controlsStandAtTheirDesignPlaces() {
@@ -347,15 +387,22 @@ void WindowTest::controlsStandAtTheirDesignPlaces() {
     QFETCH(QRect, twips);
     // Before the first showing, when the layout has not yet moved anything.
     Vok window;
-    const std::map<QString, QWidget*> byName = {
-        {"Vok", &window},           {"Command1(0)", window.Command1[0]},
-        {"Command1(1)", window.Command1[1]}, {"Command1(2)", window.Command1[2]},
-        {"Option1(0)", window.Option1[0]},   {"Option1(1)", window.Option1[1]},
-        {"Frame2", window.Frame2},  {"Check1(1)", window.Check1[1]},
-        {"Check1(2)", window.Check1[2]},     {"Filnamn(1)", window.Filnamn[1]},
-        {"Filnamn(2)", window.Filnamn[2]},   {"Frame1", window.Frame1},
-        {"Dir1", window.Dir1},      {"File1", window.File1},
-        {"Drive1", window.Drive1},  {"Combo1", window.Combo1}};
+    const std::map<QString, QWidget*> byName = {{"Vok", &window},
+                                                {"Command1(0)", window.Command1[0]},
+                                                {"Command1(1)", window.Command1[1]},
+                                                {"Command1(2)", window.Command1[2]},
+                                                {"Option1(0)", window.Option1[0]},
+                                                {"Option1(1)", window.Option1[1]},
+                                                {"Frame2", window.Frame2},
+                                                {"Check1(1)", window.Check1[1]},
+                                                {"Check1(2)", window.Check1[2]},
+                                                {"Filnamn(1)", window.Filnamn[1]},
+                                                {"Filnamn(2)", window.Filnamn[2]},
+                                                {"Frame1", window.Frame1},
+                                                {"Dir1", window.Dir1},
+                                                {"File1", window.File1},
+                                                {"Drive1", window.Drive1},
+                                                {"Combo1", window.Combo1}};
     QWidget* const widget = byName.at(control);
     QCOMPARE(widget->parentWidget(), byName.at(container));
     const vok::Place place = window.PlaceOf(widget);
@@ -583,20 +630,32 @@ void WindowTest::patternMatching_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("case of letters") << "Filin.Txt" << "*.txt" << true;
-    QTest::newRow("second of two") << "sdb1.prn" << "*.txt;*.prn" << true;
-    QTest::newRow("none of two") << "lista.frl" << "*.txt;*.prn" << false;
-    QTest::newRow("extension must end the name") << "lista.txt.bak" << "*.txt" << false;
-    QTest::newRow("star matches nothing") << ".txt" << "*.txt" << true;
-    QTest::newRow("star in the middle") << "RAPPORT1998.TXT" << "rap*98.txt" << true;
+    QTest::newRow("case of letters") << "Filin.Txt"
+                                     << "*.txt" << true;
+    QTest::newRow("second of two") << "sdb1.prn"
+                                   << "*.txt;*.prn" << true;
+    QTest::newRow("none of two") << "lista.frl"
+                                 << "*.txt;*.prn" << false;
+    QTest::newRow("extension must end the name") << "lista.txt.bak"
+                                                 << "*.txt" << false;
+    QTest::newRow("star matches nothing") << ".txt"
+                                          << "*.txt" << true;
+    QTest::newRow("star in the middle") << "RAPPORT1998.TXT"
+                                        << "rap*98.txt" << true;
     QTest::newRow("accented letters")
         << QString::fromLatin1("\xC4RENDE.TXT") << QString::fromLatin1("\xE4r*") << true;
-    QTest::newRow("question mark is one character") << "sdb1.prn" << "sdb?.prn" << true;
-    QTest::newRow("question mark needs a character") << "sdb.prn" << "sdb?.prn" << false;
-    QTest::newRow("star dot star lists names without extension") << "README" << "*.*" << true;
-    QTest::newRow("blanks around a pattern") << "lista.frl" << "*.txt; *.frl" << true;
-    QTest::newRow("empty pattern lists nothing") << "lista.frl" << "" << false;
-    QTest::newRow("plain name") << "Filin.Txt" << "FILIN.TXT" << true;
+    QTest::newRow("question mark is one character") << "sdb1.prn"
+                                                    << "sdb?.prn" << true;
+    QTest::newRow("question mark needs a character") << "sdb.prn"
+                                                     << "sdb?.prn" << false;
+    QTest::newRow("star dot star lists names without extension") << "README"
+                                                                 << "*.*" << true;
+    QTest::newRow("blanks around a pattern") << "lista.frl"
+                                             << "*.txt; *.frl" << true;
+    QTest::newRow("empty pattern lists nothing") << "lista.frl"
+                                                 << "" << false;
+    QTest::newRow("plain name") << "Filin.Txt"
+                                << "FILIN.TXT" << true;
 }
 
 void WindowTest::patternMatching() {
@@ -613,8 +672,11 @@ void WindowTest::runConvertsWithTheChosenVersion_data() {
     QTest::newRow("SDB2 report as SDB2")
         << kSdb2Report << false
         << kTableHeader +
-               "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
-               "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling, ;i Sm\xE5" "by;1901-02-03;Storby;Gift;"
+               "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
+               "by;1980-05-04;"
+               "Kyrkobokf\xF6rd i Sm\xE5"
+               "by f\xF6rsamling, ;i Sm\xE5"
+               "by;1901-02-03;Storby;Gift;"
                "Skattel\xE4ngd 1981;\r\n";
     QTest::newRow("SDB1 report as SDB1")
         << kSdb1Report << true
