@@ -11,6 +11,15 @@
 
 namespace vok::test {
 
+std::string Report(std::initializer_list<std::string_view> lines) {
+    std::string report;
+    for (std::string_view line : lines) {
+        report.append(line);
+        report.append("\r\n");
+    }
+    return report;
+}
+
 ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
                           std::string outputHeaderName, std::string notesHeaderName) {
     ConvertedText result;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ struct ConvertedText {
     std::string notes;
     std::uint32_t recordsWritten = 0;  // the table header row not counted
 };
+
+// The lines of a report, each ended with CR LF as the printer writes them.
+std::string Report(std::initializer_list<std::string_view> lines);
 
 // Runs ConvertReport over the bytes of report. The header blocks of an export carry the names
 // given here.

@@ -1,7 +1,6 @@
 // Tests of the SDB1 report reader and of the word capitalising of its export lines.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +14,7 @@ namespace {
 
 constexpr std::string_view kMarker = "(F\xF6" "ddat <> Personnr)";
 
-std::string Report(std::initializer_list<std::string_view> lines) {
-    std::string report;
-    for (std::string_view line : lines) {
-        report.append(line);
-        report.append("\r\n");
-    }
-    return report;
-}
+using test::Report;
 
 // The written records, read back from the table rows after the header (the test values hold
 // no ";").

@@ -1,7 +1,6 @@
 // Tests of the SDB2 report reader, run through the in-memory converter.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +13,7 @@ namespace {
 
 constexpr std::string_view kMarker = "(F\xF6" "ddat <> Personnr)";
 
-std::string Report(std::initializer_list<std::string_view> lines) {
-    std::string report;
-    for (std::string_view line : lines) {
-        report.append(line);
-        report.append("\r\n");
-    }
-    return report;
-}
+using test::Report;
 
 // The table rows after the header row, each without its line end.
 std::vector<std::string> TableRows(std::string_view report) {
