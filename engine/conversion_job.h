@@ -33,6 +33,7 @@ struct ConversionJob {
     std::int16_t RegistrationMark = 0;
 
     std::uint32_t recordsWritten = 0;  // for the summary only
+    std::string capitalised;  // scratch text for the export columns of version 1 reports
 };
 
 // Counters stop at their largest value instead of wrapping: an addition that would overflow

@@ -10,12 +10,11 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
 LineReader::LineReader(ByteSource source)
-    : source_(std::move(source)), block_(kBlockSize) {
+    : source_(std::move(source)), block_(std::make_unique_for_overwrite<IoBlock>()) {
     if (!source_) exhausted_ = true;
 }
 
@@ -23,18 +22,18 @@ bool LineReader::Fill() {
     if (exhausted_) return false;
     begin_ = 0;
     // A source that claims more than it was given room for is taken at its capacity.
-    end_ = std::min(source_(block_.data(), block_.size()), block_.size());
+    end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
     if (end_ == 0) exhausted_ = true;
     return end_ > 0;
 }
 
-bool LineReader::AtEnd() {
+bool LineReader::AtEndOfBlock() {
     for (;;) {
         if (begin_ < end_) {
             // The LF that pairs with the CR before it belongs to that line end, not to a new line.
             if (skipLineFeed_) {
                 skipLineFeed_ = false;
-                if (block_[begin_] == kLineFeed) {
+                if (block_->bytes[begin_] == kLineFeed) {
                     ++begin_;
                     continue;
                 }
@@ -45,7 +44,7 @@ bool LineReader::AtEnd() {
     }
 }
 
-std::string_view LineReader::ReadLine() {
+std::string_view LineReader::ReadLineAcrossBlocks() {
     spanning_.clear();
     bool spans = false;
     for (;;) {
@@ -55,13 +54,16 @@ std::string_view LineReader::ReadLine() {
         }
         if (skipLineFeed_) {
             skipLineFeed_ = false;
-            if (block_[begin_] == kLineFeed && ++begin_ == end_) continue;
+            if (block_->bytes[begin_] == kLineFeed && ++begin_ == end_) continue;
         }
-        const char* first = block_.data() + begin_;
-        const char* last = block_.data() + end_;
-        const char* lineEnd = std::find(first, last, kCarriageReturn);
-        std::string_view piece(first, static_cast<std::size_t>(lineEnd - first));
-        if (lineEnd == last) {
+        const char* first = block_->bytes + begin_;
+        const std::size_t left = end_ - begin_;
+        const void* found = std::memchr(first, kCarriageReturn, left);
+        const std::size_t length =
+            found == nullptr ? left
+                             : static_cast<std::size_t>(static_cast<const char*>(found) - first);
+        std::string_view piece(first, length);
+        if (found == nullptr) {
             // The line goes on in the next block: keep what this one holds.
             spanning_.append(piece);
             spans = true;
@@ -70,7 +72,7 @@ std::string_view LineReader::ReadLine() {
         }
         begin_ += piece.size() + 1;
         if (begin_ < end_) {
-            if (block_[begin_] == kLineFeed) ++begin_;
+            if (block_->bytes[begin_] == kLineFeed) ++begin_;
         } else {
             skipLineFeed_ = true;  // the LF of a CR LF pair may open the next block
         }
@@ -80,46 +82,43 @@ std::string_view LineReader::ReadLine() {
     }
 }
 
-LineWriter::LineWriter(ByteSink sink) : sink_(std::move(sink)) {
-    if (sink_) buffer_.reserve(kBlockSize);
+LineWriter::LineWriter(ByteSink sink) {
+    if (sink) {
+        writer_ = std::make_unique<BackgroundWriter>(std::move(sink));
+        block_ = std::make_unique_for_overwrite<IoBlock>();
+        room_ = kBlockSize;
+    }
 }
 
 LineWriter::~LineWriter() { Flush(); }
 
-void LineWriter::Write(std::string_view text) {
-    if (!sink_ || failed_) return;
-    if (buffer_.size() + text.size() <= kBlockSize) {
-        buffer_.append(text);
-        return;
+void LineWriter::WritePastBlock(std::string_view text) {
+    // The block is filled up and handed over, as often as it takes: a value longer than a block
+    // passes through in block-sized pieces.
+    while (!text.empty() && room_ != 0) {
+        const std::size_t count = std::min(text.size(), room_ - used_);
+        std::memcpy(block_->bytes + used_, text.data(), count);
+        used_ += count;
+        text.remove_prefix(count);
+        if (used_ == room_) HandOverBlock();
     }
-    Flush();
-    if (text.size() >= kBlockSize) {
-        // A very long value goes straight to the sink rather than through the buffer.
-        if (!failed_ && !sink_(text)) failed_ = true;
-        return;
-    }
-    buffer_.append(text);
 }
 
-void LineWriter::Write(char c) {
-    if (!sink_ || failed_) return;
-    if (buffer_.size() == kBlockSize) Flush();
-    buffer_.push_back(c);
-}
-
-void LineWriter::EndLine() { Write(kLineEnd); }
-
-void LineWriter::WriteLine(std::string_view text) {
-    Write(text);
-    EndLine();
+void LineWriter::HandOverBlock() {
+    // After one failed write nothing more is written: the file would have a hole in it.
+    if (!writer_->HandOver(block_, used_)) {
+        failed_ = true;
+        room_ = 0;
+    }
+    used_ = 0;
 }
 
 bool LineWriter::Flush() {
-    if (sink_ && !failed_ && !buffer_.empty()) {
-        // After one failed write nothing more is written: the file would have a hole in it.
-        if (!sink_(buffer_)) failed_ = true;
+    if (room_ != 0 && used_ > 0) HandOverBlock();
+    if (writer_ && !writer_->Wait()) {
+        failed_ = true;
+        room_ = 0;
     }
-    buffer_.clear();
     return !failed_;
 }
 

@@ -2,24 +2,21 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "background_writer.h"
+#include "io_block.h"
 
 namespace vok {
-
-// Fills the buffer with up to capacity bytes; returns how many, 0 at the end of the input or on
-// a read error (both end the reading).
-using ByteSource = std::function<std::size_t(char* buffer, std::size_t capacity)>;
-// Writes all the bytes; returns false when they could not be written.
-using ByteSink = std::function<bool(std::string_view bytes)>;
 
 // Reads lines in large blocks. A lone LF does not end a line and stays in it. Memory grows only
 // with the longest line.
 class LineReader {
 public:
-    static constexpr std::size_t kBlockSize = 256 * 1024;
+    static constexpr std::size_t kBlockSize = IoBlock::kSize;
 
     explicit LineReader(ByteSource source);
     LineReader(const LineReader&) = delete;
@@ -32,10 +29,15 @@ public:
     std::string_view ReadLine();
 
 private:
+    // Both calls are made for every line, so the common case, a line that ends inside the
+    // block, is handled here inline; the rest (block ends, refills, long lines) out of line.
+    bool InsideBlock() const { return begin_ < end_ && !skipLineFeed_; }
+    bool AtEndOfBlock();
+    std::string_view ReadLineAcrossBlocks();
     bool Fill();
 
     ByteSource source_;
-    std::vector<char> block_;
+    std::unique_ptr<IoBlock> block_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool exhausted_ = false;
@@ -43,10 +45,11 @@ private:
     std::string spanning_;       // a line that runs across blocks is gathered here
 };
 
-// Buffers output and hands it to the sink in large blocks. Every line is ended with CR LF.
+// Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The
+// sink is called on a thread of the writer's own, one call at a time, while the next block fills.
 class LineWriter {
 public:
-    static constexpr std::size_t kBlockSize = 256 * 1024;
+    static constexpr std::size_t kBlockSize = IoBlock::kSize;
 
     explicit LineWriter(ByteSink sink);  // an empty sink discards everything
     LineWriter(const LineWriter&) = delete;
@@ -55,17 +58,69 @@ public:
 
     void Write(std::string_view text);
     void Write(char c);
-    void EndLine();
+    void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
-    // Hands the buffered bytes to the sink; false when any write so far failed.
+    // Hands the buffered bytes to the sink and waits until they are written; false when any
+    // write so far failed.
     bool Flush();
     bool Failed() const { return failed_; }
-    bool Discarding() const { return !sink_; }
+    bool Discarding() const { return writer_ == nullptr; }
 
 private:
-    ByteSink sink_;
-    std::string buffer_;
+    // Writes are made a dozen times per record: whatever fits in the block is copied inline.
+    bool Fits(std::size_t count) const { return count <= room_ - used_; }
+    void WritePastBlock(std::string_view text);
+    void HandOverBlock();
+
+    std::unique_ptr<BackgroundWriter> writer_;  // none when discarding
+    std::unique_ptr<IoBlock> block_;
+    std::size_t used_ = 0;
+    // kBlockSize while writing; 0 when discarding or after a failed write, so that every write
+    // then takes the out-of-line path, which drops it.
+    std::size_t room_ = 0;
     bool failed_ = false;
 };
+
+inline bool LineReader::AtEnd() { return InsideBlock() ? false : AtEndOfBlock(); }
+
+inline std::string_view LineReader::ReadLine() {
+    if (InsideBlock()) {
+        const char* first = block_->bytes + begin_;
+        const std::size_t left = end_ - begin_;
+        const void* lineEnd = std::memchr(first, '\r', left);
+        if (lineEnd != nullptr) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - first);
+            // The byte after the CR must be in the block too, to see whether it is the LF.
+            if (length + 1 < left) {
+                begin_ += length + (first[length + 1] == '\n' ? 2 : 1);
+                return {first, length};
+            }
+        }
+    }
+    return ReadLineAcrossBlocks();
+}
+
+inline void LineWriter::Write(std::string_view text) {
+    if (Fits(text.size())) {
+        // An empty view may have no data at all; many fields are empty.
+        if (!text.empty()) std::memcpy(block_->bytes + used_, text.data(), text.size());
+        used_ += text.size();
+        return;
+    }
+    WritePastBlock(text);
+}
+
+inline void LineWriter::Write(char c) {
+    if (Fits(1)) {
+        block_->bytes[used_++] = c;
+        return;
+    }
+    WritePastBlock(std::string_view(&c, 1));
+}
+
+inline void LineWriter::WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+}
 
 }  // namespace vok

@@ -45,14 +45,16 @@ void ClearRecord(DeathRecord& record) {
 }
 
 // Fornlid wants names and places of version 1 reports, which are printed in capitals, with
-// capitalised words; version 2 reports are written as they are.
-void WriteExportName(LineWriter& writer, const std::string& field, ReportVersion version) {
-    if (version == ReportVersion::Sdb1) {
-        writer.Write(CapitaliseWords(field));
+// capitalised words; version 2 reports are written as they are. The capitalised text is made in
+// the job's scratch text, so that no export line allocates.
+void WriteExportName(ConversionJob& job, const std::string& field) {
+    if (job.version == ReportVersion::Sdb1) {
+        AssignCapitalisedWords(job.capitalised, field);
+        job.output.Write(job.capitalised);
     } else {
-        writer.Write(field);
+        job.output.Write(field);
     }
-    writer.Write(kExportSeparator);
+    job.output.Write(kExportSeparator);
 }
 
 void WriteExportColumn(LineWriter& writer, std::string_view text) {
@@ -72,16 +74,16 @@ void WriteExportLine(ConversionJob& job) {
     WriteNumber(writer, job.RecordCounter);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
-    WriteExportName(writer, record.Fornamn, job.version);
-    WriteExportName(writer, record.Efternamn, job.version);
+    WriteExportName(job, record.Fornamn);
+    WriteExportName(job, record.Efternamn);
     WriteExportColumn(writer, record.Foddat);
     WriteEmptyColumns(writer, 1);
-    WriteExportName(writer, record.Fodort, job.version);
+    WriteExportName(job, record.Fodort);
     WriteEmptyColumns(writer, 3);
     WriteExportColumn(writer, record.Doddat);
     WriteEmptyColumns(writer, 1);
-    WriteExportName(writer, record.Ort, job.version);
-    WriteExportName(writer, record.Adress, job.version);
+    WriteExportName(job, record.Ort);
+    WriteExportName(job, record.Adress);
     WriteEmptyColumns(writer, 2);
     WriteExportColumn(writer, record.Kalla);
     writer.EndLine();

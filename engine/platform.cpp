@@ -115,6 +115,13 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
     return {code, length};
 }
 
+// The engine reads and writes in large blocks of its own: a second buffer in the C library would
+// only copy every byte once more, so the blocks go straight to the system.
+FileHandle Unbuffered(std::FILE* file) {
+    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+    return FileHandle(file);
+}
+
 }  // namespace
 
 fs::path ProgramFolder() {
@@ -176,17 +183,17 @@ void FileCloser::operator()(std::FILE* file) const {
 
 FileHandle OpenForReading(const fs::path& name) {
 #ifdef _WIN32
-    return FileHandle(_wfopen(name.c_str(), L"rb"));
+    return Unbuffered(_wfopen(name.c_str(), L"rb"));
 #else
-    return FileHandle(std::fopen(name.c_str(), "rb"));
+    return Unbuffered(std::fopen(name.c_str(), "rb"));
 #endif
 }
 
 FileHandle OpenForWriting(const fs::path& name) {
 #ifdef _WIN32
-    return FileHandle(_wfopen(name.c_str(), L"wb"));
+    return Unbuffered(_wfopen(name.c_str(), L"wb"));
 #else
-    return FileHandle(std::fopen(name.c_str(), "wb"));
+    return Unbuffered(std::fopen(name.c_str(), "wb"));
 #endif
 }
 

@@ -111,24 +111,18 @@ void ReadSdb1Report(ConversionJob& job) {
 void AssignCapitalisedWords(std::string& result, std::string_view text) {
     result.assign(text);
     if (result.empty()) return;
-    result[0] = UpperCp1252(result[0]);
-    for (std::size_t i = 1; i < result.size(); ++i) result[i] = LowerCp1252(result[i]);
+    result[0] = UpperCp1252(text[0]);
+    for (std::size_t i = 1; i < text.size(); ++i) result[i] = LowerCp1252(text[i]);
 
-    // Positions are 1-based, as InStr gives them; a word starts after a space, or after one
-    // "(" there. Words starting with "l\xE4n" (the county, as in "Stockholms l\xE4n") stay
-    // lower case.
+    // A word starts after a space, or after one "(" there. Words starting with "l\xE4n" (the
+    // county, as in "Stockholms l\xE4n") stay lower case.
     constexpr std::string_view kCounty = "l\xE4" "n";
-    std::size_t space = InStr(result, " ");
-    while (space != 0) {
-        std::size_t target = space + 1;
-        if (Mid(result, target, 1) == "(") {
-            ++space;
-            target = space + 1;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i - 1] != ' ') continue;
+        const std::size_t start = text[i] == '(' ? i + 1 : i;
+        if (start < text.size() && !StartsWithLowered(text.substr(start), kCounty)) {
+            result[start] = UpperCp1252(text[start]);
         }
-        if (target <= result.size() && Mid(result, target, 3) != kCounty) {
-            result[target - 1] = UpperCp1252(result[target - 1]);
-        }
-        space = InStr(target, result, " ");
     }
 }
 

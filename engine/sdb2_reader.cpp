@@ -29,8 +29,15 @@ constexpr Keyword kSourcesHeading{"k\xE4" "llor:", "k\x84" "llor:"};
 constexpr std::string_view kCensusWord = "mantalsskriven";
 constexpr std::string_view kDateMismatch = "(F\xF6" "ddat <> Personnr)";
 
-bool BeginsWith(std::string_view line, const Keyword& keyword) {
+bool BeginsWithEitherSpelling(std::string_view line, const Keyword& keyword) {
     return StartsWithLowered(line, keyword.windows) || StartsWithLowered(line, keyword.dos);
+}
+
+// Both spellings share their first letter. Every line is held against up to six keywords and
+// nearly all of them fail on that letter, so it is tested first, inline.
+inline bool BeginsWith(std::string_view line, const Keyword& keyword) {
+    return !line.empty() && LowerCp1252(line.front()) == keyword.windows.front() &&
+           BeginsWithEitherSpelling(line, keyword);
 }
 
 // Page headers, footers and rules of the printed report; never counted as entry lines.

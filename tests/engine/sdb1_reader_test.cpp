@@ -8,6 +8,7 @@
 #include "convert_text.h"
 #include "death_record.h"
 #include "sdb1_reader.h"
+#include "text.h"
 
 namespace vok {
 namespace {
@@ -248,6 +249,51 @@ TEST(CapitaliseWords, WordsAfterSpacesAndOneParenthesis) {
     for (const Case& c : cases) {
         EXPECT_EQ(CapitaliseWords(c.text), c.capitalised) << c.text;
     }
+}
+
+// The rules as first written: lower-case everything but the first byte, then walk from space to
+// space, stepping over one "(" and leaving a "l\xE4n" word alone.
+std::string CapitaliseWordsStepByStep(std::string_view text) {
+    std::string result(text);
+    if (result.empty()) return result;
+    result[0] = UpperCp1252(result[0]);
+    for (std::size_t i = 1; i < result.size(); ++i) result[i] = LowerCp1252(result[i]);
+    std::size_t space = InStr(result, " ");
+    while (space != 0) {
+        std::size_t target = space + 1;
+        if (Mid(result, target, 1) == "(") {
+            ++space;
+            target = space + 1;
+        }
+        if (target <= result.size() && Mid(result, target, 3) != "l\xE4" "n") {
+            result[target - 1] = UpperCp1252(result[target - 1]);
+        }
+        space = InStr(target, result, " ");
+    }
+    return result;
+}
+
+// The one-pass capitalising against the step-by-step rules, over every text of up to six bytes
+// made of spaces, parentheses, the letters of "l\xE4n" in both cases and one other letter.
+TEST(CapitaliseWords, OnePassAgreesWithTheStepByStepRules) {
+    constexpr std::string_view kAlphabet = " (lL\xE4\xC4nA";
+    std::string text;
+    std::string result;
+    int mismatches = 0;
+    auto check = [&](auto& self, std::size_t length) -> void {
+        AssignCapitalisedWords(result, text);
+        if (result != CapitaliseWordsStepByStep(text) && ++mismatches <= 5) {
+            ADD_FAILURE() << "'" << text << "' gave '" << result << "'";
+        }
+        if (length == 6) return;
+        for (char c : kAlphabet) {
+            text.push_back(c);
+            self(self, length + 1);
+            text.pop_back();
+        }
+    };
+    check(check, 0);
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(CapitaliseWords, IntoAStringReusesItAndGivesTheSameText) {

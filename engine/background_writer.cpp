@@ -1,0 +1,67 @@
+// Full blocks written on a thread of their own, one block in hand at a time.
+#include "background_writer.h"
+
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace vok {
+
+BackgroundWriter::BackgroundWriter(ByteSink sink)
+    : sink_(std::move(sink)), inHand_(std::make_unique_for_overwrite<IoBlock>()) {
+    try {
+        thread_ = std::thread(&BackgroundWriter::WriteBlocks, this);
+    } catch (const std::system_error&) {
+        // No thread to be had: HandOver writes on the caller's thread.
+    }
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t size) {
+    if (!thread_.joinable()) {
+        if (!failed_ && !sink_(std::string_view(block->bytes, size))) failed_ = true;
+        return !failed_;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failed_) return false;
+    // The blocks change places instead of being copied: copying would cost as much again.
+    std::swap(block, inHand_);
+    inHandSize_ = size;
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+bool BackgroundWriter::Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return !failed_;
+}
+
+void BackgroundWriter::WriteBlocks() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return busy_ || stopping_; });
+        if (!busy_) return;  // stopping, and nothing left in hand
+        // While busy_ is set the block is this thread's alone, so it is written unlocked.
+        lock.unlock();
+        const bool written = sink_(std::string_view(inHand_->bytes, inHandSize_));
+        lock.lock();
+        if (!written) failed_ = true;
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace vok

@@ -1,0 +1,44 @@
+// Writes full blocks to a sink on a thread of its own, so that converting goes on meanwhile.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "io_block.h"
+
+namespace vok {
+
+// One block is in hand at a time. The first write that fails is remembered and no block is
+// written after it, as when writing directly. When no thread can be started, every block is
+// written at once, on the caller's thread.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(ByteSink sink);  // the sink must not be empty
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+    ~BackgroundWriter();  // writes the block in hand first
+
+    // Takes the first size bytes of block to be written and puts in its place a block whose
+    // writing has finished. False, and the bytes are not written, when a write so far failed.
+    bool HandOver(std::unique_ptr<IoBlock>& block, std::size_t size);
+    // Waits until the block in hand is written; false when any write so far failed.
+    bool Wait();
+
+private:
+    void WriteBlocks();  // the thread's loop
+
+    ByteSink sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::unique_ptr<IoBlock> inHand_;  // being written while busy_, free otherwise
+    std::size_t inHandSize_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread thread_;  // not joinable when no thread could be started
+};
+
+}  // namespace vok
