@@ -8,6 +8,7 @@
 
 #include "death_record.h"
 #include "line_io.h"
+#include "record_queue.h"
 
 namespace vok {
 
@@ -17,23 +18,27 @@ struct ConversionJob {
         : input(std::move(input)), output(std::move(output)), notes(std::move(notes)),
           kind(outputKind), version(reportVersion) {}
 
+    // The reader's side and the record queue's side of the job have cache lines of their own.
     LineReader input;
-    LineWriter output;
+
+    // Written on the record queue's thread while it runs.
+    alignas(kCacheLineSize) LineWriter output;
     LineWriter notes;  // written in Export runs only
+    std::string capitalised;  // scratch text for the export columns of version 1 reports
     OutputKind kind;
     ReportVersion version;
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
     std::string notesHeaderName;
 
-    std::int32_t RecordCounter = 0;
+    alignas(kCacheLineSize) std::int32_t RecordCounter = 0;
     DeathRecord record;
     std::string PersonnrDate;
     std::int16_t EntryLineIndex = 0;
     std::int16_t SourceHeaderIndex = 0;
     std::int16_t RegistrationMark = 0;
-
     std::uint32_t recordsWritten = 0;  // for the summary only
-    std::string capitalised;  // scratch text for the export columns of version 1 reports
+
+    RecordQueue records;  // last: its thread writes to output and notes until it stops
 };
 
 // Counters stop at their largest value instead of wrapping: an addition that would overflow

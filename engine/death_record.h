@@ -1,6 +1,7 @@
 // The values that cross the engine's surface: the request, the record and the two choices.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -34,5 +35,14 @@ struct DeathRecord {
     std::string Kommentar;
     std::string Kalla;
 };
+
+// The thirteen fields in column order, to go through them all (const or not, as the record is).
+template <typename Record>
+auto FieldsOf(Record& record) {
+    return std::array{&record.Personnr, &record.Efternamn, &record.Fornamn,   &record.Adress,
+                      &record.Postnr,   &record.Ort,       &record.Doddat,    &record.Kyrkobokf,
+                      &record.Mantalskr, &record.Foddat,   &record.Fodort,    &record.Kommentar,
+                      &record.Kalla};
+}
 
 }  // namespace vok

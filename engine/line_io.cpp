@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace vok {
 
 namespace {
@@ -11,10 +15,33 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 
+// A bit for every CR among the 64 bytes from bytes on (which must be 16-byte aligned), the first
+// byte's bit lowest.
+std::uint64_t CarriageReturnsIn(const char* bytes) {
+    std::uint64_t found = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    for (int part = 0; part < 4; ++part) {
+        const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes) + part);
+        const auto bits = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, carriageReturns)));
+        found |= std::uint64_t{bits} << (16 * part);
+    }
+#else
+    for (int i = 0; i < 64; ++i) found |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
+#endif
+    return found;
+}
+
+// The bits of the first count bytes.
+std::uint64_t FirstBytes(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 }  // namespace
 
 LineReader::LineReader(ByteSource source)
-    : source_(std::move(source)), block_(std::make_unique_for_overwrite<IoBlock>()) {
+    : source_(std::move(source)), block_(std::make_unique<IoBlock>()) {
     if (!source_) exhausted_ = true;
 }
 
@@ -24,7 +51,26 @@ bool LineReader::Fill() {
     // A source that claims more than it was given room for is taken at its capacity.
     end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
     if (end_ == 0) exhausted_ = true;
+    FindLineEndsFrom(0);
     return end_ > 0;
+}
+
+void LineReader::FindLineEndsFrom(std::size_t offset) {
+    if (offset >= end_) {
+        piece_ = end_;  // nothing left to look at
+        lineEnds_ = 0;
+        return;
+    }
+    piece_ = offset / kPiece * kPiece;
+    lineEnds_ = CarriageReturnsIn(block_->bytes + piece_) & FirstBytes(end_ - piece_) &
+                ~FirstBytes(offset - piece_);
+}
+
+bool LineReader::FindLineEndsInNextPiece() {
+    if (piece_ + kPiece >= end_) return false;
+    piece_ += kPiece;
+    lineEnds_ = CarriageReturnsIn(block_->bytes + piece_) & FirstBytes(end_ - piece_);
+    return true;
 }
 
 bool LineReader::AtEndOfBlock() {
@@ -76,6 +122,7 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
         } else {
             skipLineFeed_ = true;  // the LF of a CR LF pair may open the next block
         }
+        FindLineEndsFrom(begin_);
         if (!spans) return piece;
         spanning_.append(piece);
         return spanning_;

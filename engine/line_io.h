@@ -1,7 +1,9 @@
 // Buffered reading and writing of report lines: a line ends at CR, at CR LF or at the end of the input.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,11 +37,18 @@ private:
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
     bool Fill();
+    // The line ends are looked for 64 bytes at a time, all at once: a search per line would
+    // cost more than the line's conversion.
+    static constexpr std::size_t kPiece = 64;
+    void FindLineEndsFrom(std::size_t offset);
+    bool FindLineEndsInNextPiece();
 
     ByteSource source_;
     std::unique_ptr<IoBlock> block_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::size_t piece_ = 0;        // where the piece of the block that lineEnds_ covers starts
+    std::uint64_t lineEnds_ = 0;   // a bit for every CR in the piece from begin_ on, first lowest
     bool exhausted_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR whose LF may open the next block
     std::string spanning_;       // a line that runs across blocks is gathered here
@@ -85,16 +94,16 @@ inline bool LineReader::AtEnd() { return InsideBlock() ? false : AtEndOfBlock();
 
 inline std::string_view LineReader::ReadLine() {
     if (InsideBlock()) {
-        const char* first = block_->bytes + begin_;
-        const std::size_t left = end_ - begin_;
-        const void* lineEnd = std::memchr(first, '\r', left);
-        if (lineEnd != nullptr) {
-            const auto length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - first);
-            // The byte after the CR must be in the block too, to see whether it is the LF.
-            if (length + 1 < left) {
-                begin_ += length + (first[length + 1] == '\n' ? 2 : 1);
-                return {first, length};
-            }
+        while (lineEnds_ == 0 && FindLineEndsInNextPiece()) {
+        }
+        const std::size_t lineEnd = piece_ + static_cast<std::size_t>(std::countr_zero(lineEnds_));
+        // The byte after the CR must be in the block too, to see whether it is the LF.
+        if (lineEnds_ != 0 && lineEnd + 1 < end_) {
+            lineEnds_ &= lineEnds_ - 1;
+            const char* first = block_->bytes + begin_;
+            const std::size_t length = lineEnd - begin_;
+            begin_ = lineEnd + (block_->bytes[lineEnd + 1] == '\n' ? 2 : 1);
+            return {first, length};
         }
     }
     return ReadLineAcrossBlocks();

@@ -22,15 +22,6 @@ void WriteNumber(LineWriter& writer, std::int32_t number) {
     writer.Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-// The thirteen fields in the column order of the table (const or not, as the record is).
-template <typename Record>
-auto FieldsOf(Record& record) {
-    return std::array{&record.Personnr, &record.Efternamn, &record.Fornamn,   &record.Adress,
-                      &record.Postnr,   &record.Ort,       &record.Doddat,    &record.Kyrkobokf,
-                      &record.Mantalskr, &record.Foddat,   &record.Fodort,    &record.Kommentar,
-                      &record.Kalla};
-}
-
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     for (const std::string* field : FieldsOf(record)) {
         table.Write(*field);
@@ -68,10 +59,10 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
 // death date, -, town, street, -, -, source.
-void WriteExportLine(ConversionJob& job) {
-    const DeathRecord& record = job.record;
+void WriteExportLine(ConversionJob& job, const NumberedRecord& finished) {
+    const DeathRecord& record = finished.record;
     LineWriter& writer = job.output;
-    WriteNumber(writer, job.RecordCounter);
+    WriteNumber(writer, finished.number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
     WriteExportName(job, record.Fornamn);
@@ -89,10 +80,9 @@ void WriteExportLine(ConversionJob& job) {
     writer.EndLine();
 }
 
-void WriteNotesLine(ConversionJob& job) {
-    const DeathRecord& record = job.record;
-    LineWriter& writer = job.notes;
-    WriteNumber(writer, job.RecordCounter);
+void WriteNotesLine(LineWriter& writer, const NumberedRecord& finished) {
+    const DeathRecord& record = finished.record;
+    WriteNumber(writer, finished.number);
     writer.Write(":Personnr: ");
     writer.Write(record.Personnr);
     writer.Write("@#D\xF6" "dadress: ");
@@ -118,16 +108,28 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
     writer.EndLine();
 }
 
-// Writes the record in the job's format and starts the next one afresh.
+// Writes a finished record in the job's format and empties it.
+void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
+    if (job.kind == OutputKind::Table) {
+        WriteTableRow(job.output, finished.record);
+    } else {
+        WriteExportLine(job, finished);
+        WriteNotesLine(job.notes, finished);
+    }
+    ClearRecord(finished.record);
+}
+
+// Finishes the record, has it written (on the record queue's thread while the queue runs) and
+// starts the next one afresh.
 void WriteFilledRecord(ConversionJob& job) {
     if (job.record.Foddat.empty()) job.record.Foddat = job.PersonnrDate;
-    if (job.kind == OutputKind::Table) {
-        WriteTableRow(job.output, job.record);
+    if (job.records.Running()) {
+        job.records.Add(job.record, job.RecordCounter);
     } else {
-        WriteExportLine(job);
-        WriteNotesLine(job);
+        NumberedRecord finished{std::move(job.record), job.RecordCounter};
+        WriteFinishedRecord(job, finished);
+        job.record = std::move(finished.record);  // empty, its storage kept for the next one
     }
-    ClearRecord(job.record);
     job.PersonnrDate.clear();
     job.EntryLineIndex = 0;
     job.SourceHeaderIndex = 0;
@@ -147,6 +149,10 @@ void WriteHeaders(ConversionJob& job) {
                              "Ort",      "Doddat",    "Kyrkobokf", "Mantalskr", "Foddat",
                              "Fodort",   "Kommentar", "Kalla"};
     WriteFilledRecord(job);
+}
+
+void StartWritingAlongside(ConversionJob& job) {
+    job.records.Start([&job](NumberedRecord& finished) { WriteFinishedRecord(job, finished); });
 }
 
 void WriteRecord(ConversionJob& job) {

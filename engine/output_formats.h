@@ -11,6 +11,10 @@ namespace vok {
 // Writes the header row (Table) or the two header blocks (Export).
 void WriteHeaders(ConversionJob& job);
 
+// From here on the records are written on a thread of their own, alongside the reading, until
+// job.records.Finish() is called.
+void StartWritingAlongside(ConversionJob& job);
+
 // Writes the gathered record and clears it with the entry counters; does nothing while
 // Personnr is empty.
 void WriteRecord(ConversionJob& job);

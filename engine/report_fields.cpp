@@ -120,6 +120,13 @@ std::string NormaliseReportDate(std::string_view date) {
 }
 
 void BirthDateFromPersonnrInto(std::string& target, std::string_view personnr) {
+    // An identity number of eight characters or more, as every one is, gives its date in one step.
+    if (personnr.size() >= 8) {
+        const char date[10] = {personnr[0], personnr[1], personnr[2], personnr[3], '-',
+                               personnr[4], personnr[5], '-',         personnr[6], personnr[7]};
+        target.assign(date, sizeof date);
+        return;
+    }
     target.assign(Left(personnr, 4));
     target += '-';
     target.append(Mid(personnr, 5, 2));

@@ -76,11 +76,14 @@ fs::path NotesNameFor(const fs::path& outputName) {
 
 void ConvertReport(ConversionJob& job) {
     WriteHeaders(job);
+    // Writing a record costs nearly as much as gathering it, so the two go on side by side.
+    StartWritingAlongside(job);
     if (job.version == ReportVersion::Sdb2) {
         ReadSdb2Report(job);
     } else {
         ReadSdb1Report(job);
     }
+    job.records.Finish();
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request) {

@@ -1,0 +1,98 @@
+// Finished records written in batches on a thread of their own, in the order they were added.
+#include "record_queue.h"
+
+#include <system_error>
+#include <utility>
+
+namespace vok {
+
+namespace {
+
+void SwapFields(DeathRecord& a, DeathRecord& b) {
+    const auto fieldsOfA = FieldsOf(a);
+    const auto fieldsOfB = FieldsOf(b);
+    for (std::size_t i = 0; i < fieldsOfA.size(); ++i) fieldsOfA[i]->swap(*fieldsOfB[i]);
+}
+
+std::size_t TextBytes(const DeathRecord& record) {
+    std::size_t bytes = 0;
+    for (const std::string* field : FieldsOf(record)) bytes += field->size();
+    return bytes;
+}
+
+// An emptied field keeps its storage for the next record, unless the value was unusually long.
+void LetGoOfLongStorage(DeathRecord& record) {
+    constexpr std::size_t kLargestKeptCapacity = 128;
+    for (std::string* field : FieldsOf(record)) {
+        if (field->capacity() > kLargestKeptCapacity) field->shrink_to_fit();
+    }
+}
+
+}  // namespace
+
+RecordQueue::~RecordQueue() { Finish(); }
+
+void RecordQueue::Start(RecordWriter writer) {
+    if (Running()) return;
+    writer_ = std::move(writer);
+    filling_.resize(kBatchSize);
+    inHand_.resize(kBatchSize);
+    filled_ = 0;
+    filledBytes_ = 0;
+    stopping_ = false;
+    try {
+        thread_ = std::thread(&RecordQueue::WriteBatches, this);
+    } catch (const std::system_error&) {
+        // No thread to be had: the records are then written as they finish.
+    }
+}
+
+void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
+    NumberedRecord& slot = filling_[filled_++];
+    filledBytes_ += TextBytes(record);
+    SwapFields(slot.record, record);
+    slot.number = number;
+    if (filled_ == kBatchSize || filledBytes_ >= kBatchBytes) HandOverBatch();
+}
+
+void RecordQueue::HandOverBatch() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
+    inHandCount_ = filled_;
+    filled_ = 0;
+    filledBytes_ = 0;
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void RecordQueue::Finish() {
+    if (!Running()) return;
+    if (filled_ > 0) HandOverBatch();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();  // the thread writes the batch in hand before it stops
+}
+
+void RecordQueue::WriteBatches() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return busy_ || stopping_; });
+        if (!busy_) return;  // stopping, and nothing left in hand
+        // While busy_ is set the batch is this thread's alone, so it is written unlocked.
+        lock.unlock();
+        for (std::size_t i = 0; i < inHandCount_; ++i) {
+            writer_(inHand_[i]);
+            LetGoOfLongStorage(inHand_[i].record);
+        }
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace vok

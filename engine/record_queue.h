@@ -1,0 +1,76 @@
+// Finished records handed in batches to a thread of their own that writes them, while the report
+// reader goes on gathering the next ones.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "death_record.h"
+
+namespace vok {
+
+// Data written on one thread and data used on another are kept this far apart: a cache line
+// that two threads write to goes back and forth between them all the time.
+inline constexpr std::size_t kCacheLineSize = 64;
+
+// A finished record with the number it is written under.
+struct NumberedRecord {
+    DeathRecord record;
+    std::int32_t number = 0;
+};
+
+// Records are written in the order they were added. One batch fills while the other is written;
+// the records' storage goes round between the batches and the reader, so that nothing is
+// allocated once the first batches have been through.
+class alignas(kCacheLineSize) RecordQueue {
+public:
+    // Writes one record, on the queue's thread, and leaves it empty.
+    using RecordWriter = std::function<void(NumberedRecord& finished)>;
+
+    RecordQueue() = default;
+    RecordQueue(const RecordQueue&) = delete;
+    RecordQueue& operator=(const RecordQueue&) = delete;
+    ~RecordQueue();  // Finish
+
+    // Starts the thread. When none can be started the queue stays stopped.
+    void Start(RecordWriter writer);
+    // True from Start to Finish: records are then to be added, not written.
+    bool Running() const { return thread_.joinable(); }
+    // Takes over the record's contents and leaves it empty, holding the storage of an earlier
+    // record for reuse.
+    void Add(DeathRecord& record, std::int32_t number);
+    // Waits until every record added is written, then stops the thread.
+    void Finish();
+
+private:
+    // A batch is handed over when it holds this many records or this many bytes of text. With
+    // what each record keeps of its storage (at most 128 bytes a field) that bounds the memory
+    // the two batches take.
+    static constexpr std::size_t kBatchSize = 2048;
+    static constexpr std::size_t kBatchBytes = 1024 * 1024;
+
+    void HandOverBatch();
+    void WriteBatches();  // the thread's loop
+
+    // The adding side's, the thread's and the shared parts each on cache lines of their own.
+    std::vector<NumberedRecord> filling_;
+    std::size_t filled_ = 0;
+    std::size_t filledBytes_ = 0;
+    std::thread thread_;
+
+    alignas(kCacheLineSize) RecordWriter writer_;
+    std::vector<NumberedRecord> inHand_;  // while busy_
+    std::size_t inHandCount_ = 0;
+
+    alignas(kCacheLineSize) std::mutex mutex_;
+    std::condition_variable changed_;
+    bool busy_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace vok
