@@ -24,7 +24,6 @@ struct ConversionJob {
     // Written on the record queue's thread while it runs.
     alignas(kCacheLineSize) LineWriter output;
     LineWriter notes;  // written in Export runs only
-    std::string capitalised;  // scratch text for the export columns of version 1 reports
     OutputKind kind;
     ReportVersion version;
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks

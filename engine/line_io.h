@@ -67,6 +67,9 @@ public:
 
     void Write(std::string_view text);
     void Write(char c);
+    // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
+    template <typename Change>
+    void WriteChanged(std::string_view text, Change change);
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
     // Hands the buffered bytes to the sink and waits until they are written; false when any
@@ -125,6 +128,18 @@ inline void LineWriter::Write(char c) {
         return;
     }
     WritePastBlock(std::string_view(&c, 1));
+}
+
+template <typename Change>
+void LineWriter::WriteChanged(std::string_view text, Change change) {
+    if (Fits(text.size())) {
+        change(block_->bytes + used_, text);
+        used_ += text.size();
+        return;
+    }
+    std::string changed(text.size(), '\0');  // it goes through the block in pieces
+    change(changed.data(), text);
+    WritePastBlock(changed);
 }
 
 inline void LineWriter::WriteLine(std::string_view text) {

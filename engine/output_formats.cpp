@@ -22,8 +22,16 @@ void WriteNumber(LineWriter& writer, std::int32_t number) {
     writer.Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-void WriteTableRow(LineWriter& table, const DeathRecord& record) {
-    for (const std::string* field : FieldsOf(record)) {
+DeathRecordView ViewOf(const DeathRecord& record) {
+    DeathRecordView view;
+    const auto fields = FieldsOf(record);
+    std::size_t index = 0;
+    for (std::string_view* field : FieldsOf(view)) *field = *fields[index++];
+    return view;
+}
+
+void WriteTableRow(LineWriter& table, const DeathRecordView& record) {
+    for (const std::string_view* field : FieldsOf(record)) {
         table.Write(*field);
         table.Write(kTableSeparator);
     }
@@ -36,12 +44,11 @@ void ClearRecord(DeathRecord& record) {
 }
 
 // Fornlid wants names and places of version 1 reports, which are printed in capitals, with
-// capitalised words; version 2 reports are written as they are. The capitalised text is made in
-// the job's scratch text, so that no export line allocates.
-void WriteExportName(ConversionJob& job, const std::string& field) {
+// capitalised words; version 2 reports are written as they are. The capitalised text is made
+// where it is written.
+void WriteExportName(ConversionJob& job, std::string_view field) {
     if (job.version == ReportVersion::Sdb1) {
-        AssignCapitalisedWords(job.capitalised, field);
-        job.output.Write(job.capitalised);
+        job.output.WriteChanged(field, CapitaliseWordsInto);
     } else {
         job.output.Write(field);
     }
@@ -59,10 +66,9 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
 // death date, -, town, street, -, -, source.
-void WriteExportLine(ConversionJob& job, const NumberedRecord& finished) {
-    const DeathRecord& record = finished.record;
+void WriteExportLine(ConversionJob& job, const DeathRecordView& record, std::int32_t number) {
     LineWriter& writer = job.output;
-    WriteNumber(writer, finished.number);
+    WriteNumber(writer, number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
     WriteExportName(job, record.Fornamn);
@@ -80,9 +86,8 @@ void WriteExportLine(ConversionJob& job, const NumberedRecord& finished) {
     writer.EndLine();
 }
 
-void WriteNotesLine(LineWriter& writer, const NumberedRecord& finished) {
-    const DeathRecord& record = finished.record;
-    WriteNumber(writer, finished.number);
+void WriteNotesLine(LineWriter& writer, const DeathRecordView& record, std::int32_t number) {
+    WriteNumber(writer, number);
     writer.Write(":Personnr: ");
     writer.Write(record.Personnr);
     writer.Write("@#D\xF6" "dadress: ");
@@ -108,15 +113,14 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
     writer.EndLine();
 }
 
-// Writes a finished record in the job's format and empties it.
-void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
+// Writes a finished record in the job's format.
+void WriteFinishedRecord(ConversionJob& job, const DeathRecordView& record, std::int32_t number) {
     if (job.kind == OutputKind::Table) {
-        WriteTableRow(job.output, finished.record);
+        WriteTableRow(job.output, record);
     } else {
-        WriteExportLine(job, finished);
-        WriteNotesLine(job.notes, finished);
+        WriteExportLine(job, record, number);
+        WriteNotesLine(job.notes, record, number);
     }
-    ClearRecord(finished.record);
 }
 
 // Finishes the record, has it written (on the record queue's thread while the queue runs) and
@@ -126,10 +130,9 @@ void WriteFilledRecord(ConversionJob& job) {
     if (job.records.Running()) {
         job.records.Add(job.record, job.RecordCounter);
     } else {
-        NumberedRecord finished{std::move(job.record), job.RecordCounter};
-        WriteFinishedRecord(job, finished);
-        job.record = std::move(finished.record);  // empty, its storage kept for the next one
+        WriteFinishedRecord(job, ViewOf(job.record), job.RecordCounter);
     }
+    ClearRecord(job.record);
     job.PersonnrDate.clear();
     job.EntryLineIndex = 0;
     job.SourceHeaderIndex = 0;
@@ -152,7 +155,9 @@ void WriteHeaders(ConversionJob& job) {
 }
 
 void StartWritingAlongside(ConversionJob& job) {
-    job.records.Start([&job](NumberedRecord& finished) { WriteFinishedRecord(job, finished); });
+    job.records.Start([&job](const DeathRecordView& record, std::int32_t number) {
+        WriteFinishedRecord(job, record, number);
+    });
 }
 
 void WriteRecord(ConversionJob& job) {

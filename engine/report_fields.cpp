@@ -22,31 +22,26 @@ void AppendDatePart(std::string& target, std::string_view part) {
 }
 
 // The shape nearly every report date has, 'd/m yyyy' with one or two digits for day and month
-// and four for the year, is built in one step; it gives what the general rules give.
+// and four for the year, is built in one step; it gives what the general rules give. The shape
+// is told by where the slash and the space stand, with few branches: dates come in all four
+// widths, in no order a processor could learn.
 bool AssignCommonDate(std::string& target, std::string_view date) {
-    // How many digits (one or two) stand from offset at when end follows them; 0 otherwise.
-    auto digitsBefore = [&date](std::size_t at, char end) -> std::size_t {
-        std::size_t count = 0;
-        while (at + count < date.size() && count < 3 && IsDigit(date[at + count])) ++count;
-        return (count == 1 || count == 2) && at + count < date.size() && date[at + count] == end
-                   ? count
-                   : 0;
-    };
-    const std::size_t dayDigits = digitsBefore(0, '/');
-    if (dayDigits == 0) return false;
-    const std::size_t monthAt = dayDigits + 1;
-    const std::size_t monthDigits = digitsBefore(monthAt, ' ');
-    if (monthDigits == 0) return false;
-    const std::size_t yearAt = monthAt + monthDigits + 1;
-    if (date.size() != yearAt + 4) return false;
-    for (std::size_t i = yearAt; i < date.size(); ++i) {
-        if (!IsDigit(date[i])) return false;
+    const std::size_t size = date.size();
+    if (size < 8 || size > 10) return false;
+    const std::size_t space = size - 5;  // the year is the last four characters
+    const std::size_t slash = date[1] == '/' ? 1 : 2;
+    const std::size_t monthDigits = space - slash - 1;
+    const bool shaped = date[slash] == '/' && date[space] == ' ' &&
+                        (monthDigits == 1 || monthDigits == 2);
+    if (!shaped) return false;
+    const char dayTens = slash == 2 ? date[0] : '0';
+    const char monthTens = monthDigits == 2 ? date[slash + 1] : '0';
+    const char result[10] = {date[space + 1], date[space + 2], date[space + 3], date[space + 4],
+                             '-', monthTens, date[space - 1], '-', dayTens, date[slash - 1]};
+    // Every character but the dashes must be a digit (the tens put in above are).
+    for (std::size_t i = 0; i < sizeof result; ++i) {
+        if (i != 4 && i != 7 && !IsDigit(result[i])) return false;
     }
-
-    char result[10] = {date[yearAt], date[yearAt + 1], date[yearAt + 2], date[yearAt + 3], '-',
-                       '0', date[monthAt + monthDigits - 1], '-', '0', date[dayDigits - 1]};
-    if (monthDigits == 2) result[5] = date[monthAt];
-    if (dayDigits == 2) result[8] = date[0];
     target.assign(result, sizeof result);
     return true;
 }

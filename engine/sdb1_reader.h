@@ -13,7 +13,9 @@ void ReadSdb1Report(ConversionJob& job);
 // Upper-cases the first letter of every word (after a space, or after one "(" there), the rest
 // lower case; a later word starting with "län" stays lower case.
 std::string CapitaliseWords(std::string_view text);
-// The same into result, reusing its capacity (for writing many export lines).
+// The same into result, reusing its capacity.
 void AssignCapitalisedWords(std::string& result, std::string_view text);
+// The same, as text.size() bytes put at to (straight into an output block).
+void CapitaliseWordsInto(char* to, std::string_view text);
 
 }  // namespace vok

@@ -43,6 +43,9 @@ inline bool BeginsWith(std::string_view line, const Keyword& keyword) {
 // Page headers, footers and rules of the printed report; never counted as entry lines.
 bool IsPageFurniture(std::string_view line) {
     if (line.empty()) return true;
+    // Nearly every line is none of them, which its first character mostly tells at once.
+    const char first = line.front();
+    if (first != 'S' && first != 'P' && first != '-') return false;
     std::string_view head = Left(line, 10);
     return head == "Sveriges D" || head == "Poster, i " || head == "----------";
 }
