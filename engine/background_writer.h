@@ -7,14 +7,16 @@
 #include <mutex>
 #include <thread>
 
+#include "cache_line.h"
 #include "io_block.h"
 
 namespace vok {
 
 // One block is in hand at a time. The first write that fails is remembered and no block is
 // written after it, as when writing directly. When no thread can be started, every block is
-// written at once, on the caller's thread.
-class BackgroundWriter {
+// written at once, on the caller's thread. Used from two threads, it keeps to cache lines of its
+// own.
+class alignas(kCacheLineSize) BackgroundWriter {
 public:
     explicit BackgroundWriter(ByteSink sink);  // the sink must not be empty
     BackgroundWriter(const BackgroundWriter&) = delete;

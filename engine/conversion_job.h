@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "cache_line.h"
 #include "death_record.h"
 #include "line_io.h"
 #include "record_queue.h"
@@ -18,10 +19,10 @@ struct ConversionJob {
         : input(std::move(input)), output(std::move(output)), notes(std::move(notes)),
           kind(outputKind), version(reportVersion) {}
 
-    // The reader's side and the record queue's side of the job have cache lines of their own.
+    // While the record queue runs, its thread writes to the two line writers and the reader's
+    // thread to the rest; each side has cache lines of its own.
     LineReader input;
 
-    // Written on the record queue's thread while it runs.
     alignas(kCacheLineSize) LineWriter output;
     LineWriter notes;  // written in Export runs only
     OutputKind kind;

@@ -4,7 +4,6 @@
 #include <array>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace vok {
 
@@ -20,27 +19,22 @@ struct ConversionRequest {
     ReportVersion version = ReportVersion::Sdb2;
 };
 
-// One dead person, as thirteen Windows-1252 texts in the column order of the table file: the
-// record holds them, the view looks at texts held elsewhere.
-template <typename Text>
-struct BasicDeathRecord {
-    Text Personnr;
-    Text Efternamn;
-    Text Fornamn;
-    Text Adress;
-    Text Postnr;
-    Text Ort;
-    Text Doddat;
-    Text Kyrkobokf;
-    Text Mantalskr;
-    Text Foddat;
-    Text Fodort;
-    Text Kommentar;
-    Text Kalla;
+// One dead person, as thirteen Windows-1252 texts in the column order of the table file.
+struct DeathRecord {
+    std::string Personnr;
+    std::string Efternamn;
+    std::string Fornamn;
+    std::string Adress;
+    std::string Postnr;
+    std::string Ort;
+    std::string Doddat;
+    std::string Kyrkobokf;
+    std::string Mantalskr;
+    std::string Foddat;
+    std::string Fodort;
+    std::string Kommentar;
+    std::string Kalla;
 };
-
-using DeathRecord = BasicDeathRecord<std::string>;
-using DeathRecordView = BasicDeathRecord<std::string_view>;
 
 // The thirteen fields in column order, to go through them all (const or not, as the record is).
 template <typename Record>

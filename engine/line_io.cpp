@@ -23,8 +23,8 @@ std::uint64_t CarriageReturnsIn(const char* bytes) {
     const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
     for (int part = 0; part < 4; ++part) {
         const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes) + part);
-        const auto bits = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, carriageReturns)));
+        const auto bits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, carriageReturns)));
         found |= std::uint64_t{bits} << (16 * part);
     }
 #else

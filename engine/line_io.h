@@ -37,8 +37,8 @@ private:
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
     bool Fill();
-    // The line ends are looked for 64 bytes at a time, all at once: a search per line would
-    // cost more than the line's conversion.
+    // Line ends are found 64 bytes at a time, a bit for each CR in one go: cheaper than a search
+    // for each line's end, as lines are short.
     static constexpr std::size_t kPiece = 64;
     void FindLineEndsFrom(std::size_t offset);
     bool FindLineEndsInNextPiece();
@@ -47,8 +47,8 @@ private:
     std::unique_ptr<IoBlock> block_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    std::size_t piece_ = 0;        // where the piece of the block that lineEnds_ covers starts
-    std::uint64_t lineEnds_ = 0;   // a bit for every CR in the piece from begin_ on, first lowest
+    std::size_t piece_ = 0;       // where the piece of the block that lineEnds_ covers starts
+    std::uint64_t lineEnds_ = 0;  // a bit for every CR in the piece from begin_ on, first lowest
     bool exhausted_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR whose LF may open the next block
     std::string spanning_;       // a line that runs across blocks is gathered here

@@ -1,7 +1,6 @@
 // The three output formats: the ";" table, the Fornlid "\" export line and its labelled notes line.
 #include "output_formats.h"
 
-#include <array>
 #include <charconv>
 #include <iterator>
 #include <limits>
@@ -22,16 +21,8 @@ void WriteNumber(LineWriter& writer, std::int32_t number) {
     writer.Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-DeathRecordView ViewOf(const DeathRecord& record) {
-    DeathRecordView view;
-    const auto fields = FieldsOf(record);
-    std::size_t index = 0;
-    for (std::string_view* field : FieldsOf(view)) *field = *fields[index++];
-    return view;
-}
-
-void WriteTableRow(LineWriter& table, const DeathRecordView& record) {
-    for (const std::string_view* field : FieldsOf(record)) {
+void WriteTableRow(LineWriter& table, const DeathRecord& record) {
+    for (const std::string* field : FieldsOf(record)) {
         table.Write(*field);
         table.Write(kTableSeparator);
     }
@@ -46,7 +37,7 @@ void ClearRecord(DeathRecord& record) {
 // Fornlid wants names and places of version 1 reports, which are printed in capitals, with
 // capitalised words; version 2 reports are written as they are. The capitalised text is made
 // where it is written.
-void WriteExportName(ConversionJob& job, std::string_view field) {
+void WriteExportName(ConversionJob& job, const std::string& field) {
     if (job.version == ReportVersion::Sdb1) {
         job.output.WriteChanged(field, CapitaliseWordsInto);
     } else {
@@ -66,9 +57,10 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
 // death date, -, town, street, -, -, source.
-void WriteExportLine(ConversionJob& job, const DeathRecordView& record, std::int32_t number) {
+void WriteExportLine(ConversionJob& job, const NumberedRecord& finished) {
+    const DeathRecord& record = finished.record;
     LineWriter& writer = job.output;
-    WriteNumber(writer, number);
+    WriteNumber(writer, finished.number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
     WriteExportName(job, record.Fornamn);
@@ -86,8 +78,9 @@ void WriteExportLine(ConversionJob& job, const DeathRecordView& record, std::int
     writer.EndLine();
 }
 
-void WriteNotesLine(LineWriter& writer, const DeathRecordView& record, std::int32_t number) {
-    WriteNumber(writer, number);
+void WriteNotesLine(LineWriter& writer, const NumberedRecord& finished) {
+    const DeathRecord& record = finished.record;
+    WriteNumber(writer, finished.number);
     writer.Write(":Personnr: ");
     writer.Write(record.Personnr);
     writer.Write("@#D\xF6" "dadress: ");
@@ -113,14 +106,15 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
     writer.EndLine();
 }
 
-// Writes a finished record in the job's format.
-void WriteFinishedRecord(ConversionJob& job, const DeathRecordView& record, std::int32_t number) {
+// Writes a finished record in the job's format and empties it.
+void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
     if (job.kind == OutputKind::Table) {
-        WriteTableRow(job.output, record);
+        WriteTableRow(job.output, finished.record);
     } else {
-        WriteExportLine(job, record, number);
-        WriteNotesLine(job.notes, record, number);
+        WriteExportLine(job, finished);
+        WriteNotesLine(job.notes, finished);
     }
+    ClearRecord(finished.record);
 }
 
 // Finishes the record, has it written (on the record queue's thread while the queue runs) and
@@ -130,9 +124,10 @@ void WriteFilledRecord(ConversionJob& job) {
     if (job.records.Running()) {
         job.records.Add(job.record, job.RecordCounter);
     } else {
-        WriteFinishedRecord(job, ViewOf(job.record), job.RecordCounter);
+        NumberedRecord finished{std::move(job.record), job.RecordCounter};
+        WriteFinishedRecord(job, finished);
+        job.record = std::move(finished.record);  // empty, its storage kept for the next one
     }
-    ClearRecord(job.record);
     job.PersonnrDate.clear();
     job.EntryLineIndex = 0;
     job.SourceHeaderIndex = 0;
@@ -155,9 +150,7 @@ void WriteHeaders(ConversionJob& job) {
 }
 
 void StartWritingAlongside(ConversionJob& job) {
-    job.records.Start([&job](const DeathRecordView& record, std::int32_t number) {
-        WriteFinishedRecord(job, record, number);
-    });
+    job.records.Start([&job](NumberedRecord& finished) { WriteFinishedRecord(job, finished); });
 }
 
 void WriteRecord(ConversionJob& job) {

@@ -1,26 +1,58 @@
-// Finished records copied into batches and written on a thread of their own, in order.
+// Finished records written in batches on a thread of their own, in the order they were added.
 #include "record_queue.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace vok {
+
+namespace {
+
+void SwapFields(DeathRecord& a, DeathRecord& b) {
+    const auto fieldsOfA = FieldsOf(a);
+    const auto fieldsOfB = FieldsOf(b);
+    for (std::size_t i = 0; i < fieldsOfA.size(); ++i) fieldsOfA[i]->swap(*fieldsOfB[i]);
+}
+
+std::size_t TextBytes(const DeathRecord& record) {
+    std::size_t bytes = 0;
+    for (const std::string* field : FieldsOf(record)) bytes += field->size();
+    return bytes;
+}
+
+// Every field has room of its own, past the few bytes that fit inside a string object: two such
+// strings change places by their pointers alone, where short ones would copy their bytes.
+constexpr std::size_t kStartingCapacity = 16;
+constexpr std::size_t kLargestKeptCapacity = 128;
+
+// An emptied field keeps its storage for the next record, unless the value was unusually long.
+void LetGoOfLongStorage(DeathRecord& record) {
+    for (std::string* field : FieldsOf(record)) {
+        if (field->capacity() > kLargestKeptCapacity) {
+            std::string room;
+            room.reserve(kStartingCapacity);
+            field->swap(room);
+        }
+    }
+}
+
+}  // namespace
 
 RecordQueue::~RecordQueue() { Finish(); }
 
 void RecordQueue::Start(RecordWriter writer) {
     if (Running()) return;
     writer_ = std::move(writer);
-    for (Batch* batch : {&filling_, &inHand_}) {
-        batch->used = 0;
-        batch->records.clear();
-        batch->records.reserve(kBatchRecords);
-        MakeRoom(*batch, kBatchBytes);
+    filling_.resize(kBatchSize);
+    inHand_.resize(kBatchSize);
+    for (std::vector<NumberedRecord>* batch : {&filling_, &inHand_}) {
+        for (NumberedRecord& slot : *batch) {
+            for (std::string* field : FieldsOf(slot.record)) field->reserve(kStartingCapacity);
+        }
     }
+    filled_ = 0;
+    filledBytes_ = 0;
     stopping_ = false;
     try {
         thread_ = std::thread(&RecordQueue::WriteBatches, this);
@@ -29,51 +61,29 @@ void RecordQueue::Start(RecordWriter writer) {
     }
 }
 
-void RecordQueue::MakeRoom(Batch& batch, std::size_t bytes) {
-    if (batch.capacity - batch.used >= bytes) return;
-    const std::size_t capacity = std::max(2 * batch.capacity, batch.used + bytes);
-    auto texts = std::make_unique_for_overwrite<char[]>(capacity);
-    if (batch.used > 0) std::memcpy(texts.get(), batch.texts.get(), batch.used);
-    batch.texts = std::move(texts);
-    batch.capacity = capacity;
-}
-
-void RecordQueue::Add(const DeathRecord& record, std::int32_t number) {
-    std::size_t bytes = 0;
-    for (const std::string* field : FieldsOf(record)) bytes += field->size();
-    MakeRoom(filling_, bytes);
-
-    QueuedRecord& queued = filling_.records.emplace_back();
-    queued.number = number;
-    std::size_t index = 0;
-    for (const std::string* field : FieldsOf(record)) {
-        if (!field->empty()) std::memcpy(filling_.texts.get() + filling_.used, field->data(), field->size());
-        filling_.used += field->size();
-        queued.ends[index++] = filling_.used;
-    }
-    if (filling_.records.size() == kBatchRecords || filling_.used >= kBatchBytes) HandOverBatch();
+void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
+    NumberedRecord& slot = filling_[filled_++];
+    filledBytes_ += TextBytes(record);
+    SwapFields(slot.record, record);
+    slot.number = number;
+    if (filled_ == kBatchSize || filledBytes_ >= kBatchBytes) HandOverBatch();
 }
 
 void RecordQueue::HandOverBatch() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
-    std::swap(filling_, inHand_);  // the batch just written comes back to be filled again
+    filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
+    inHandCount_ = filled_;
+    filled_ = 0;
+    filledBytes_ = 0;
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
-    filling_.used = 0;
-    filling_.records.clear();
-    // A batch that had to grow for an unusually long record gives the room back.
-    if (filling_.capacity > 2 * kBatchBytes) {
-        filling_.texts.reset();
-        filling_.capacity = 0;
-        MakeRoom(filling_, kBatchBytes);
-    }
 }
 
 void RecordQueue::Finish() {
     if (!Running()) return;
-    if (!filling_.records.empty()) HandOverBatch();
+    if (filled_ > 0) HandOverBatch();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -89,17 +99,9 @@ void RecordQueue::WriteBatches() {
         if (!busy_) return;  // stopping, and nothing left in hand
         // While busy_ is set the batch is this thread's alone, so it is written unlocked.
         lock.unlock();
-        const std::string_view texts(inHand_.texts.get(), inHand_.used);
-        std::size_t begin = 0;
-        for (const QueuedRecord& queued : inHand_.records) {
-            DeathRecordView record;
-            std::size_t index = 0;
-            for (std::string_view* field : FieldsOf(record)) {
-                const std::size_t end = queued.ends[index++];
-                *field = texts.substr(begin, end - begin);
-                begin = end;
-            }
-            writer_(record, queued.number);
+        for (std::size_t i = 0; i < inHandCount_; ++i) {
+            writer_(inHand_[i]);
+            LetGoOfLongStorage(inHand_[i].record);
         }
         lock.lock();
         busy_ = false;

@@ -2,31 +2,33 @@
 // reader goes on gathering the next ones.
 #pragma once
 
-#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "cache_line.h"
 #include "death_record.h"
 
 namespace vok {
 
-// Data written on one thread and data used on another are kept this far apart: a cache line
-// that two threads write to goes back and forth between them all the time.
-inline constexpr std::size_t kCacheLineSize = 64;
+// A finished record with the number it is written under.
+struct NumberedRecord {
+    DeathRecord record;
+    std::int32_t number = 0;
+};
 
-// Records are written in the order they were added. A batch holds copies of the records' texts
-// one after another, so that they travel to the writing thread in a few cache lines; one batch
-// fills while the other is written.
+// Records are written in the order they were added. One batch fills while the other is written;
+// the records' storage goes round between the batches and the reader, so that nothing is
+// allocated once the first batches have been through. Memory stays bounded: a batch is handed
+// over at a set number of records or bytes of text, and a field keeps at most 128 bytes of room.
 class alignas(kCacheLineSize) RecordQueue {
 public:
-    // Writes one record, on the queue's thread.
-    using RecordWriter = std::function<void(const DeathRecordView& record, std::int32_t number)>;
+    // Writes one record, on the queue's thread, and leaves it empty.
+    using RecordWriter = std::function<void(NumberedRecord& finished)>;
 
     RecordQueue() = default;
     RecordQueue(const RecordQueue&) = delete;
@@ -37,38 +39,29 @@ public:
     void Start(RecordWriter writer);
     // True from Start to Finish: records are then to be added, not written.
     bool Running() const { return thread_.joinable(); }
-    // Copies the record, to be written under number.
-    void Add(const DeathRecord& record, std::int32_t number);
+    // Takes over the record's contents and leaves it empty, holding the storage of an earlier
+    // record for reuse.
+    void Add(DeathRecord& record, std::int32_t number);
     // Waits until every record added is written, then stops the thread.
     void Finish();
 
 private:
-    static constexpr std::size_t kFieldCount = 13;
-    struct QueuedRecord {
-        std::int32_t number = 0;
-        std::array<std::size_t, kFieldCount> ends{};  // where each field ends in the texts
-    };
-    struct Batch {
-        std::unique_ptr<char[]> texts;  // the records' fields one after another
-        std::size_t capacity = 0;
-        std::size_t used = 0;
-        std::vector<QueuedRecord> records;
-    };
-    // A batch is handed over when it holds this many records or this many bytes of text, which
-    // bounds the memory the two batches take (an unusually long record aside).
-    static constexpr std::size_t kBatchRecords = 2048;
-    static constexpr std::size_t kBatchBytes = 1024 * 1024;
+    // A batch is handed over when it holds this many records or this many bytes of text.
+    static constexpr std::size_t kBatchSize = 1024;
+    static constexpr std::size_t kBatchBytes = 512 * 1024;
 
-    static void MakeRoom(Batch& batch, std::size_t bytes);
     void HandOverBatch();
     void WriteBatches();  // the thread's loop
 
     // The adding side's, the thread's and the shared parts each on cache lines of their own.
-    Batch filling_;
+    std::vector<NumberedRecord> filling_;
+    std::size_t filled_ = 0;
+    std::size_t filledBytes_ = 0;
     std::thread thread_;
 
     alignas(kCacheLineSize) RecordWriter writer_;
-    Batch inHand_;  // while busy_
+    std::vector<NumberedRecord> inHand_;  // while busy_
+    std::size_t inHandCount_ = 0;
 
     alignas(kCacheLineSize) std::mutex mutex_;
     std::condition_variable changed_;

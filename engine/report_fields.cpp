@@ -23,8 +23,8 @@ void AppendDatePart(std::string& target, std::string_view part) {
 
 // The shape nearly every report date has, 'd/m yyyy' with one or two digits for day and month
 // and four for the year, is built in one step; it gives what the general rules give. The shape
-// is told by where the slash and the space stand, with few branches: dates come in all four
-// widths, in no order a processor could learn.
+// is told by where the slash and the space stand, with few branches, as dates come in all four
+// widths in no foreseeable order.
 bool AssignCommonDate(std::string& target, std::string_view date) {
     const std::size_t size = date.size();
     if (size < 8 || size > 10) return false;

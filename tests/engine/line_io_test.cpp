@@ -119,6 +119,43 @@ TEST(LineReader, LineEndingExactlyAtABlockEnd) {
               (std::vector<std::string>{line, "next"}));
 }
 
+// The lines of a text by the rules themselves, a byte at a time: a CR ends a line, an LF right
+// after it belongs to that end, the rest after the last end is a line when there is any.
+std::vector<std::string> LinesByTheRules(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The reader looks for line ends 64 bytes at a time: lines of every length up to a few such
+// pieces, with all three kinds of end, put every end at every place in a piece and across them.
+TEST(LineReader, LinesOfEveryLengthAcrossThePiecesLineEndsAreFoundIn) {
+    std::string input;
+    const std::string_view ends[] = {"\r\n", "\r", "\r\r\n", "\n\r"};
+    for (std::size_t length = 0; length <= 200; ++length) {
+        std::string line(length, 'a');
+        for (std::size_t i = 7; i < length; i += 13) line[i] = '\n';  // lone LFs stay in lines
+        input += line;
+        input += ends[length % std::size(ends)];
+    }
+    input += "last";
+    const std::vector<std::string> expected = LinesByTheRules(input);
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                              std::size_t{1000}, LineReader::kBlockSize}) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(input, chunk)), expected) << "chunk " << chunk;
+    }
+}
+
 struct RecordingSink {
     std::vector<std::string> writes;
     ByteSink Sink() {
@@ -182,6 +219,25 @@ TEST(LineWriter, RemembersAFailedWriteAndStopsWriting) {
     writer.WriteLine("also lost");
     EXPECT_FALSE(writer.Flush());
     EXPECT_EQ(calls, 1);
+}
+
+// The sink is called on the writer's own thread while the next block fills; a failure there
+// must still stop everything after it.
+TEST(LineWriter, NothingIsWrittenAfterAFailedBlock) {
+    std::vector<std::size_t> sizes;  // of the blocks handed to the sink
+    {
+        LineWriter writer([&sizes](std::string_view bytes) {
+            sizes.push_back(bytes.size());
+            return sizes.size() < 2;
+        });
+        const std::string line(1000, 'x');
+        for (int i = 0; i < 5 * static_cast<int>(LineWriter::kBlockSize / 1000); ++i) {
+            writer.WriteLine(line);
+        }
+        EXPECT_FALSE(writer.Flush());
+        EXPECT_TRUE(writer.Failed());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{LineWriter::kBlockSize, LineWriter::kBlockSize}));
 }
 
 TEST(LineWriter, EmptySinkDiscardsWithoutFailing) {

@@ -6,6 +6,7 @@
 
 #include "death_record.h"
 #include "report_fields.h"
+#include "text.h"
 
 namespace vok {
 namespace {
@@ -82,6 +83,45 @@ TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
     for (const Case& c : cases) {
         EXPECT_EQ(NormaliseReportDate(c.date), c.normalised) << "date: '" << c.date << "'";
     }
+}
+
+// The date rules as first written, without the one-step shape: split at the first space, the
+// year after it, day and month before it split at the first slash.
+std::string NormaliseReportDateStepByStep(std::string_view date) {
+    auto part = [](std::string_view text) -> std::string {
+        if (!IsNumericText(text)) return "?";
+        return text.size() == 1 ? "0" + std::string(text) : std::string(text);
+    };
+    const std::size_t space = date.find(' ');
+    if (space == std::string_view::npos) return std::string(date);
+    std::string_view year = Trim(date.substr(space + 1));
+    if (!year.empty() && year.back() == '.') year = year.substr(0, 4);
+    const std::string_view head = date.substr(0, space);
+    const std::size_t slash = head.find('/');
+    if (slash == std::string_view::npos) return std::string(year);
+    return std::string(year) + "-" + part(Trim(head.substr(slash + 1))) + "-" +
+           part(Trim(head.substr(0, slash)));
+}
+
+// The one-step shape against the step-by-step rules, over every text of up to ten characters
+// made of a digit, a slash, a space and a letter: all the widths and near misses of 'd/m yyyy'.
+TEST(NormaliseReportDate, OneStepShapeAgreesWithTheStepByStepRules) {
+    constexpr std::string_view kAlphabet = "5/ x";
+    std::string date;
+    int mismatches = 0;
+    auto check = [&](auto& self, std::size_t length) -> void {
+        if (NormaliseReportDate(date) != NormaliseReportDateStepByStep(date) && ++mismatches <= 5) {
+            ADD_FAILURE() << "'" << date << "' gave '" << NormaliseReportDate(date) << "'";
+        }
+        if (length == 10) return;
+        for (char c : kAlphabet) {
+            date.push_back(c);
+            self(self, length + 1);
+            date.pop_back();
+        }
+    };
+    check(check, 0);
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(BirthDateFromPersonnr, TakesTheFirstEightCharacters) {

@@ -1,0 +1,137 @@
+// Tests of the record queue: records written on its thread come out as when written one by one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion_job.h"
+#include "convert_text.h"
+#include "output_formats.h"
+#include "record_queue.h"
+#include "sdb1_reader.h"
+#include "sdb2_reader.h"
+
+namespace vok {
+namespace {
+
+// A record whose every field tells its number; some carry values far longer than a field keeps
+// room for, and one carries more than a whole batch's worth of text.
+DeathRecord NumberedExample(int number) {
+    DeathRecord record;
+    std::size_t index = 0;
+    for (std::string* field : FieldsOf(record)) {
+        *field = std::to_string(number) + "." + std::to_string(index++);
+    }
+    if (number % 97 == 0) record.Kommentar.append(300, 'k');
+    if (number == 2500) record.Kalla.append(700 * 1024, 'q');
+    return record;
+}
+
+std::string Flattened(const DeathRecord& record, std::int32_t number) {
+    std::string text = std::to_string(number) + ":";
+    for (const std::string* field : FieldsOf(record)) text += *field + ";";
+    return text;
+}
+
+TEST(RecordQueue, WritesEveryRecordInOrderAcrossManyBatches) {
+    constexpr int kRecords = 5000;  // several batches, and one cut short by a long record
+    std::vector<std::string> written;
+    RecordQueue queue;
+    queue.Start([&written](NumberedRecord& finished) {
+        written.push_back(Flattened(finished.record, finished.number));
+        for (std::string* field : FieldsOf(finished.record)) field->clear();
+    });
+    ASSERT_TRUE(queue.Running());
+
+    std::vector<std::string> expected;
+    DeathRecord record;
+    for (int number = 1; number <= kRecords; ++number) {
+        record = NumberedExample(number);
+        expected.push_back(Flattened(record, number));
+        queue.Add(record, number);
+        for (const std::string* field : FieldsOf(record)) {
+            ASSERT_TRUE(field->empty()) << "record " << number << " was not left empty";
+        }
+    }
+    queue.Finish();
+    EXPECT_FALSE(queue.Running());
+    EXPECT_EQ(written, expected);
+}
+
+// Runs the reader with every record written as it finishes, on the reader's thread.
+std::string ConvertedOneByOne(std::string_view report, ReportVersion version, OutputKind kind) {
+    std::string output;
+    std::string notes;
+    std::size_t offset = 0;
+    ByteSource source = [report, &offset](char* buffer, std::size_t capacity) {
+        const std::size_t count = std::min(capacity, report.size() - offset);
+        report.copy(buffer, count, offset);
+        offset += count;
+        return count;
+    };
+    auto sinkTo = [](std::string& bytes) -> ByteSink {
+        return [&bytes](std::string_view written) {
+            bytes.append(written);
+            return true;
+        };
+    };
+    {
+        ConversionJob job(std::move(source), sinkTo(output), sinkTo(notes), kind, version);
+        job.outputHeaderName = "ut.frl";
+        job.notesHeaderName = "ut.ant";
+        WriteHeaders(job);
+        if (version == ReportVersion::Sdb2) {
+            ReadSdb2Report(job);
+        } else {
+            ReadSdb1Report(job);
+        }
+        job.output.Flush();
+        job.notes.Flush();
+    }
+    return output + notes;
+}
+
+// A report of many entries in the layout of the version, some with long comments and one with a
+// comment longer than a whole batch's worth of text.
+std::string ManyEntries(ReportVersion version) {
+    std::string report;
+    for (int entry = 1; entry <= 3000; ++entry) {
+        const std::string day = std::to_string(entry % 28 + 1);
+        const std::string personnr =
+            "1901" + std::string(entry % 2 ? "0203" : "1114") + "-" + std::to_string(1000 + entry);
+        std::string comment = "Gift " + day + "/3 19" + std::to_string(entry % 90 + 10);
+        if (entry % 101 == 0) comment.append(400, 'x');
+        if (entry == 1500) comment.append(600 * 1024, 'y');
+        if (version == ReportVersion::Sdb2) {
+            report += test::Report({personnr, "Andersson, Karl " + day, "Storgatan " + day,
+                                    "123 45 Sm\xE5" "by",
+                                    "Kyrkobokf\xF6" "rd i Sm\xE5" "by, mantalsskriven i Storby",
+                                    "D\xF6" "d " + day + "/5 1980",
+                                    "F\xF6" "dd 3/2 1901 i Storby", comment, "K\xE4" "llor:",
+                                    "Skattel\xE4" "ngd 1981", ""});
+        } else {
+            report += test::Report({personnr, "Andersson, Karl " + day, "STORGATAN " + day,
+                                    "123 45 SM\xC5" "BY", "D\xF6" "d " + day + "/5 1980",
+                                    "F\xF6" "dd 3/2 1901 i Storby (" + day + ")",
+                                    "Mantalsskriven Storby", "Kyrkobokf. Sm\xE5" "by f\xF6" "rs.",
+                                    comment, "K\xE4" "lla: SDB1", ""});
+        }
+    }
+    return report;
+}
+
+TEST(RecordQueue, ConvertingWritesWhatWritingOneByOneWrites) {
+    for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
+        const std::string report = ManyEntries(version);
+        for (OutputKind kind : {OutputKind::Table, OutputKind::Export}) {
+            const test::ConvertedText converted = test::ConvertText(report, version, kind);
+            EXPECT_EQ(converted.output + converted.notes, ConvertedOneByOne(report, version, kind))
+                << "version " << static_cast<int>(version) << ", kind " << static_cast<int>(kind);
+            EXPECT_EQ(converted.recordsWritten, 3000u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vok
