@@ -1,6 +1,8 @@
 // Test helper: converts a report held in memory, with no disk involved.
 #include "convert_text.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -51,6 +53,42 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
         job.notes.Flush();
     }
     return result;
+}
+
+std::vector<std::string> TableRows(std::string_view table) {
+    std::vector<std::string> rows;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = table.find("\r\n", begin)) != std::string_view::npos;
+         begin = end + 2) {
+        rows.emplace_back(table.substr(begin, end - begin));
+    }
+    EXPECT_EQ(begin, table.size()) << "the table does not end with a line end";
+    if (rows.empty()) {
+        ADD_FAILURE() << "no header row";
+        return rows;
+    }
+    rows.erase(rows.begin());
+    return rows;
+}
+
+std::vector<DeathRecord> RecordsFromTable(std::string_view table) {
+    std::vector<DeathRecord> records;
+    for (const std::string& row : TableRows(table)) {
+        DeathRecord record;
+        std::size_t begin = 0;
+        for (std::string* field : FieldsOf(record)) {
+            std::size_t end = row.find(';', begin);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "short row: " << row;
+                break;
+            }
+            field->assign(row, begin, end - begin);
+            begin = end + 1;
+        }
+        EXPECT_EQ(begin, row.size()) << "long row: " << row;
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 std::string ReadFileBytes(const std::filesystem::path& name) {

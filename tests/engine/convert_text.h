@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "death_record.h"
 
@@ -25,6 +26,14 @@ std::string Report(std::initializer_list<std::string_view> lines);
 ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
                           std::string outputHeaderName = "ut.frl",
                           std::string notesHeaderName = "ut.ant");
+
+// The rows of a table file after its header row, each without its line end. A table without a
+// header row, or that does not end with a line end, is a test failure.
+std::vector<std::string> TableRows(std::string_view table);
+
+// The records of a table file, read back from its rows (for test values that hold no ";"). A row
+// with too few or too many fields is a test failure.
+std::vector<DeathRecord> RecordsFromTable(std::string_view table);
 
 // The bytes of a file, or the empty text when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& name);

@@ -17,40 +17,10 @@ constexpr std::string_view kMarker = "(F\xF6" "ddat <> Personnr)";
 
 using test::Report;
 
-// The written records, read back from the table rows after the header (the test values hold
-// no ";").
+// The written records, read back from the table rows.
 std::vector<DeathRecord> Records(std::string_view report) {
-    std::string table = test::ConvertText(report, ReportVersion::Sdb1, OutputKind::Table).output;
-    std::vector<DeathRecord> records;
-    std::size_t begin = table.find("\r\n");
-    if (begin == std::string::npos) {
-        ADD_FAILURE() << "no header row";
-        return records;
-    }
-    begin += 2;
-    for (std::size_t end; (end = table.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-        std::string_view row = std::string_view(table).substr(begin, end - begin);
-        DeathRecord record;
-        std::string* fields[] = {&record.Personnr,  &record.Efternamn, &record.Fornamn,
-                                 &record.Adress,    &record.Postnr,    &record.Ort,
-                                 &record.Doddat,    &record.Kyrkobokf, &record.Mantalskr,
-                                 &record.Foddat,    &record.Fodort,    &record.Kommentar,
-                                 &record.Kalla};
-        std::size_t at = 0;
-        for (std::string* field : fields) {
-            std::size_t semicolon = row.find(';', at);
-            if (semicolon == std::string::npos) {
-                ADD_FAILURE() << "short row: " << row;
-                break;
-            }
-            field->assign(row.substr(at, semicolon - at));
-            at = semicolon + 1;
-        }
-        EXPECT_EQ(at, row.size()) << "long row: " << row;
-        records.push_back(record);
-    }
-    EXPECT_EQ(begin, table.size()) << "the table does not end with a line end";
-    return records;
+    return test::RecordsFromTable(
+        test::ConvertText(report, ReportVersion::Sdb1, OutputKind::Table).output);
 }
 
 const std::initializer_list<std::string_view> kExampleEntry = {

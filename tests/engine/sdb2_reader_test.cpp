@@ -17,41 +17,13 @@ using test::Report;
 
 // The table rows after the header row, each without its line end.
 std::vector<std::string> TableRows(std::string_view report) {
-    std::string table = test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Table).output;
-    std::vector<std::string> rows;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = table.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-        rows.push_back(table.substr(begin, end - begin));
-    }
-    EXPECT_EQ(begin, table.size()) << "the table does not end with a line end";
-    if (!rows.empty()) rows.erase(rows.begin());
-    return rows;
+    return test::TableRows(test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Table).output);
 }
 
-// The written records, read back from the table rows (the test values hold no ";").
+// The written records, read back from the table rows.
 std::vector<DeathRecord> Records(std::string_view report) {
-    std::vector<DeathRecord> records;
-    for (const std::string& row : TableRows(report)) {
-        DeathRecord record;
-        std::string* fields[] = {&record.Personnr,  &record.Efternamn, &record.Fornamn,
-                                 &record.Adress,    &record.Postnr,    &record.Ort,
-                                 &record.Doddat,    &record.Kyrkobokf, &record.Mantalskr,
-                                 &record.Foddat,    &record.Fodort,    &record.Kommentar,
-                                 &record.Kalla};
-        std::size_t begin = 0;
-        for (std::string* field : fields) {
-            std::size_t end = row.find(';', begin);
-            if (end == std::string::npos) {
-                ADD_FAILURE() << "short row: " << row;
-                break;
-            }
-            *field = row.substr(begin, end - begin);
-            begin = end + 1;
-        }
-        EXPECT_EQ(begin, row.size()) << "long row: " << row;
-        records.push_back(record);
-    }
-    return records;
+    return test::RecordsFromTable(
+        test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Table).output);
 }
 
 // The worked example: an entry read from the start of a run, with a rule of dashes inside.
