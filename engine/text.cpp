@@ -1,5 +1,8 @@
-// Windows-1252 text helpers: the case-blind search and the whole-text case changes.
+// Windows-1252 text helpers: the case-blind search, the whole-text case changes, Unicode.
 #include "text.h"
+
+#include <cstdint>
+#include <utility>
 
 namespace vok {
 
@@ -35,6 +38,95 @@ std::string UpperCase(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = UpperCp1252(c);
     return result;
+}
+
+namespace {
+
+// 0x80 to 0x9F are the only bytes whose characters differ from Latin-1.
+constexpr std::array<char32_t, 32> kBlock80To9F = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char ByteOfCodePoint(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+    for (std::size_t index = 0; index < kBlock80To9F.size(); ++index) {
+        if (kBlock80To9F[index] == code) return static_cast<char>(0x80 + index);
+    }
+    return '?';
+}
+
+void AppendUtf8(std::u8string& text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char8_t>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char8_t>(0xC0 | (code >> 6));
+        text += static_cast<char8_t>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char8_t>(0xE0 | (code >> 12));
+        text += static_cast<char8_t>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char8_t>(0x80 | (code & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at the front of text; gives the code point and the bytes it took,
+// or 0 bytes when the sequence is invalid (overlong, a surrogate, out of range, cut short).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() < length) return {0, 0};
+    for (std::size_t index = 1; index < length; ++index) {
+        const auto next = static_cast<std::uint8_t>(text[index]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
+    return {code, length};
+}
+
+}  // namespace
+
+char32_t CodePointOfWindows1252(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return code >= 0x80 && code <= 0x9F ? kBlock80To9F[code - 0x80u] : code;
+}
+
+std::u8string Utf8FromWindows1252(std::string_view bytes) {
+    std::u8string text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) AppendUtf8(text, CodePointOfWindows1252(byte));
+    return text;
+}
+
+std::string Windows1252FromUtf8(std::u8string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const auto [code, length] = DecodeUtf8(text);
+        bytes += length == 0 ? '?' : ByteOfCodePoint(code);
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return bytes;
 }
 
 }  // namespace vok

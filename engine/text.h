@@ -33,6 +33,14 @@ char UpperCp1252(char c);
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 
+// Windows-1252 and Unicode, at the edges where Vok's texts meet a toolkit or a file name. Every
+// byte is one character; the five bytes the code page leaves unassigned stand for the control
+// characters of the same number, as Windows maps them. Characters the code page lacks, and bytes
+// that are no valid UTF-8, become one "?" each.
+char32_t CodePointOfWindows1252(char byte);
+std::u8string Utf8FromWindows1252(std::string_view bytes);
+std::string Windows1252FromUtf8(std::u8string_view text);
+
 // True when the first keyword.size() characters of text, lower-cased, equal keyword.
 bool StartsWithLowered(std::string_view text, std::string_view keyword);
 

@@ -12,6 +12,7 @@
 
 #include "line_io.h"
 #include "platform.h"
+#include "text.h"
 
 namespace vok {
 namespace {
@@ -186,6 +187,21 @@ std::string BuildHelpText(const fs::path& workingFolder, const ProductInfo& prod
     std::string text = helpFile ? UsageTextFromFile(*helpFile) : BuiltInUsageText();
     text += AboutLine(workingFolder, product, shortDate);
     return text;
+}
+
+std::u8string HelpTextForDisplay(std::string_view helpText) {
+    std::u8string text = Utf8FromWindows1252(helpText);
+    std::u8string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != u8'\r') {
+            shown += text[at];
+            continue;
+        }
+        shown += u8'\n';
+        if (at + 1 < text.size() && text[at + 1] == u8'\n') ++at;
+    }
+    return shown;
 }
 
 }  // namespace vok

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vok {
 
@@ -30,5 +31,9 @@ ProductInfo ThisProduct();
 // count. Nothing is kept between calls.
 std::string BuildHelpText(const std::filesystem::path& workingFolder, const ProductInfo& product,
                           const DateToText& shortDate);
+
+// The help text as a message box shows it: Unicode (UTF-8), each CR LF or lone CR one line
+// break ("\n").
+std::u8string HelpTextForDisplay(std::string_view helpText);
 
 }  // namespace vok

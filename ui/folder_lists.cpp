@@ -1,141 +1,58 @@
-// The browse lists: drives, the folders of one folder, and the files of one folder by pattern.
+// The Qt browse lists: views of the drives, folders and files that the form holds.
 #include "folder_lists.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QStorageInfo>
-#include <QStringList>
-#include <QStringView>
+#include <QSignalBlocker>
 #include <QStyle>
 
-#include "platform.h"
+#include "qt_text.h"
 
 namespace vok {
 
-namespace {
-
-bool SameLetter(QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
-
-// "*" matches any run of characters, "?" any one; on a mismatch the last "*" takes one more.
-bool MatchesWildcard(QStringView name, QStringView pattern) {
-    qsizetype n = 0;
-    qsizetype p = 0;
-    qsizetype star = -1;
-    qsizetype starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            star = p++;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || SameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (star >= 0) {
-            p = star + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
-    return p == pattern.size();
-}
-
-// A drive's designation as the folder list takes it: "C:" for a drive letter, otherwise the
-// volume's root folder in the platform's spelling.
-QString DesignationOf(const QString& rootPath) {
-    const QString native = QDir::toNativeSeparators(rootPath);
-#ifdef _WIN32
-    if (native.size() == 3 && native[1] == u':' && native[2] == u'\\') return native.left(2);
-#endif
-    return native;
-}
-
-QStringList DriveRoots() {
-    QStringList roots;
-#ifdef _WIN32
-    for (const QFileInfo& drive : QDir::drives()) roots << drive.absoluteFilePath();
-#else
-    // Bind mounts of single files (common in containers) are no drives to browse.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && QFileInfo(volume.rootPath()).isDir()) roots << volume.rootPath();
-    }
-    roots.sort(Qt::CaseInsensitive);
-    roots.removeDuplicates();
-#endif
-    return roots;
-}
-
-QString Labelled(const QString& designation, const QString& rootPath) {
-    const QString label = QStorageInfo(rootPath).name();
-    return label.isEmpty() ? designation : designation + QStringLiteral(" [") + label + u']';
-}
-
-}  // namespace
-
-std::filesystem::path PathFromName(const QString& name) {
-#ifdef _WIN32
-    return std::filesystem::path(name.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-#endif
-}
-
-bool MatchesFilePattern(const QString& name, const QString& patterns) {
-    const QStringList parts = patterns.split(u';', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString pattern = part.trimmed();
-        if (pattern.isEmpty()) continue;
-        if (pattern == QStringLiteral("*.*") || MatchesWildcard(name, pattern)) return true;
-    }
-    return false;
-}
-
 // ---- DriveList
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    QStringList roots = DriveRoots();
-    const QString currentRoot = QStorageInfo(QDir::currentPath()).rootPath();
-    if (!currentRoot.isEmpty() && !roots.contains(currentRoot)) roots << currentRoot;
-    for (const QString& root : roots) {
-        const QString designation = DesignationOf(root);
-        addItem(Labelled(designation, root), designation);
+void DriveList::Show(const std::vector<DriveEntry>& drives, int index) {
+    const QSignalBlocker quiet(this);
+    if (count() != static_cast<int>(drives.size())) {
+        clear();
+        for (const DriveEntry& drive : drives) addItem(ToQt(drive.label), ToQt(drive.designation));
     }
-    const int current = findData(DesignationOf(currentRoot));
-    if (current >= 0) setCurrentIndex(current);
-    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
+    if (currentIndex() != index) setCurrentIndex(index);
 }
-
-QString DriveList::Drive() const { return currentData().toString(); }
 
 // ---- DirList
 
 DirList::DirList(QWidget* parent) : QListWidget(parent) {
     setIconSize(QSize(16, 16));
-    connect(this, &QListWidget::itemDoubleClicked, this, &DirList::Open);
-    SetPath(QDir::currentPath());
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit Open(row(item)); });
 }
 
-QString DirList::Path() const { return QDir::toNativeSeparators(path_); }
-
-bool DirList::SetPath(const QString& path) {
-    // QFileInfo resolves a bare drive designation to that drive's current folder.
-    const QFileInfo info(path);
-    const QString folder = QDir::cleanPath(info.absoluteFilePath());
-    if (path.isEmpty() || !info.isDir() || !QDir(folder).isReadable()) return false;
-    const bool changed = folder != path_;
-    path_ = folder;
-    Refill();
+void DirList::Show(const QString& path, const std::vector<FolderRow>& rows) {
+    QSignalBlocker quiet(this);
+    const bool changed = path != path_;
+    path_ = path;
+    clear();
+    for (const FolderRow& row : rows) {
+        const QStyle::StandardPixmap icon = row.kind == FolderRowKind::Here ? QStyle::SP_DirOpenIcon
+                                            : row.kind == FolderRowKind::Up ? QStyle::SP_FileDialogToParent
+                                                                            : QStyle::SP_DirIcon;
+        auto* item = new QListWidgetItem(style()->standardIcon(icon), ToQt(row.text), this);
+        if (row.kind == FolderRowKind::Here) {
+            item->setFlags(Qt::ItemIsEnabled);  // the folder itself: shown, not picked
+            item->setToolTip(path_);
+        }
+    }
+    ShowPathInTopRow();
+    quiet.unblock();
     if (changed) emit Change();
-    return true;
 }
 
 void DirList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Open(currentItem());
+        if (currentItem() != nullptr) emit Open(currentRow());
         return;
     }
     QListWidget::keyPressEvent(event);
@@ -152,36 +69,7 @@ void DirList::ShowPathInTopRow() {
     if (top == nullptr) return;
     constexpr int kRowPadding = 10;  // the row's margins around its icon and its text
     const int room = viewport()->width() - iconSize().width() - kRowPadding;
-    top->setText(fontMetrics().elidedText(Path(), Qt::ElideLeft, room > 0 ? room : 0));
-}
-
-void DirList::Open(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    const QString target = item->data(Qt::UserRole).toString();
-    if (!target.isEmpty()) SetPath(target);
-}
-
-void DirList::Refill() {
-    clear();
-    auto* here = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon), Path(), this);
-    here->setFlags(Qt::ItemIsEnabled);  // the folder itself: shown, not picked
-    here->setToolTip(Path());
-    ShowPathInTopRow();
-    const QDir folder(path_);
-    if (!folder.isRoot()) {
-        QDir up(path_);
-        up.cdUp();
-        auto* parentItem = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent),
-                                               QStringLiteral(".."), this);
-        parentItem->setData(Qt::UserRole, up.absolutePath());
-    }
-    const QFileInfoList subfolders =
-        folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& subfolder : subfolders) {
-        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon),
-                                         subfolder.fileName(), this);
-        item->setData(Qt::UserRole, subfolder.absoluteFilePath());
-    }
+    top->setText(fontMetrics().elidedText(path_, Qt::ElideLeft, room > 0 ? room : 0));
 }
 
 // ---- FileList
@@ -191,23 +79,17 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
     // A pick is a change of the selection: the focus frame that Qt puts on the first name when
     // the list is tabbed into picks nothing, and emptying the list selects nothing.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (ListIndex() >= 0) emit Click();
+        if (ListIndex() >= 0) emit Click(ListIndex());
     });
-    SetPath(QDir::currentPath());
 }
 
-bool FileList::SetPath(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isDir() || !QDir(info.absoluteFilePath()).isReadable())
-        return false;
+void FileList::Show(const QString& path, const QString& pattern,
+                    const std::vector<std::u8string>& names) {
+    const QSignalBlocker quiet(this);
     path_ = path;
-    Refill();
-    return true;
-}
-
-void FileList::SetPattern(const QString& pattern) {
     pattern_ = pattern;
-    Refill();
+    clear();
+    for (const std::u8string& name : names) addItem(ToQt(name));
 }
 
 QString FileList::List(int index) const {
@@ -220,6 +102,16 @@ int FileList::ListIndex() const {
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+void FileList::SetListIndex(int index) {
+    if (index == ListIndex()) return;
+    const QSignalBlocker quiet(this);
+    if (index < 0) {
+        clearSelection();
+    } else {
+        setCurrentRow(index);
+    }
+}
+
 void FileList::mousePressEvent(QMouseEvent* event) {
     // Clicking the name that is already selected picks it again: after choosing In or Ut the
     // highlighted file must not need a detour over another name.
@@ -228,19 +120,7 @@ void FileList::mousePressEvent(QMouseEvent* event) {
     QListWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && pressed != nullptr && before >= 0 &&
         ListIndex() == before && pressed == item(before)) {
-        emit Click();
-    }
-}
-
-void FileList::Refill() {
-    clear();
-    const QDir folder(path_);
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        if (MatchesFilePattern(name, pattern_) &&
-            IsOrdinaryFile(PathFromName(folder.filePath(name))))
-            addItem(name);
+        emit Click(before);
     }
 }
 

@@ -1,7 +1,7 @@
-// The program's only window: its controls in their design places, and the handlers behind them.
+// The Qt window: creates the controls of the design, forwards their events to the form and
+// paints what the form's state says.
 #include "vok_window.h"
 
-#include <cmath>
 #include <limits>
 
 #include <QCloseEvent>
@@ -18,13 +18,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 #include "folder_lists.h"
 #include "frame.h"
-#include "platform.h"
-#include "run_conversion.h"
+#include "qt_text.h"
 #include "show_help.h"
-#include "windows1252.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void InitVokResources() { Q_INIT_RESOURCE(vok); }
@@ -33,27 +32,12 @@ namespace vok {
 
 namespace {
 
-// Vok's own texts are written as Windows-1252 bytes, like everything it reads and writes.
-QString Text(const char* windows1252) { return FromWindows1252(windows1252); }
-
-// Frame1's caption: the design's, and the start of the one the toggles build.
-QString BrowseCaption() {
-    return Text(
-        "Bl\xE4"
-        "ddra");
-}
-QString BrowseCaptionLead() {
-    return Text(
-        "Bl\xE4"
-        "ddra: ");
-}
-
-const QColor kLightGrey(192, 192, 192);
+const QColor kLightGrey(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
 
 QFont DesignFont(bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(ToQt(kFontFamily));
     font.setStyleHint(QFont::SansSerif);  // lets the platform pick its substitute
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(kFontPoints);
     font.setBold(bold);
     return font;
 }
@@ -72,119 +56,202 @@ QPushButton* CommandButton(const QString& caption, QWidget* parent) {
     return button;
 }
 
-QPushButton* Toggle(const QString& caption, QWidget* parent) {
-    QPushButton* toggle = CommandButton(caption, parent);
-    toggle->setCheckable(true);
-    return toggle;
+QWidget* CreateControl(const ControlDesign& design, QWidget* parent) {
+    const QString caption = ToQt(design.caption);
+    switch (design.kind) {
+        case ControlKind::CommandButton:
+            return CommandButton(caption, parent);
+        case ControlKind::OptionButton:
+            return new QRadioButton(caption, parent);
+        case ControlKind::Frame: {
+            auto* frame = new Frame(caption, parent);
+            PaintLightGrey(frame);
+            return frame;
+        }
+        case ControlKind::Toggle: {
+            QPushButton* toggle = CommandButton(caption, parent);
+            toggle->setCheckable(true);
+            return toggle;
+        }
+        case ControlKind::TextBox: {
+            auto* box = new QLineEdit(caption, parent);
+            box->setMaxLength(std::numeric_limits<int>::max());  // a full path may be long
+            return box;
+        }
+        case ControlKind::FolderList:
+            return new DirList(parent);
+        case ControlKind::FileList:
+            return new FileList(parent);
+        case ControlKind::DriveList:
+            return new DriveList(parent);
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            // Typing a pattern changes nothing until an item of the list is chosen: no item is
+            // added on Enter and no completion chooses one.
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+            return combo;
+        }
+    }
+    return nullptr;
 }
 
-QLineEdit* NameBox(const QString& text, QWidget* parent) {
-    auto* box = new QLineEdit(text, parent);
-    box->setMaxLength(std::numeric_limits<int>::max());  // a full path may be long: no limit
-    return box;
+QRect Pixels(const Place& place) {
+    return {PixelsFromTwips(place.left), PixelsFromTwips(place.top), PixelsFromTwips(place.width),
+            PixelsFromTwips(place.height)};
 }
-
-// The hourglass for as long as a conversion runs, however it ends.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 }  // namespace
 
-int PixelsFromTwips(int twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
-}
-
-Vok::Vok(QWidget* parent) : QWidget(parent) {
+Vok::Vok(QWidget* parent, BrowseFileSystem* files)
+    : QWidget(parent), form_(files != nullptr ? *files : BrowseFileSystemOfThisMachine(), *this) {
     InitVokResources();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Vok"));
+    setWindowTitle(ToQt(kWindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/vok.xpm")));
     setFont(DesignFont(true));
     PaintLightGrey(this);
     BuildControls();
-    resize(PixelsFromTwips(3945), PixelsFromTwips(4065));  // the design's client area
-    Form_Load();
+    ConnectEvents();
+    resize(PixelsFromTwips(kDesignClientWidth), PixelsFromTwips(kDesignClientHeight));
+    Forward([](VokForm& form) { form.Form_Load(); });
 }
 
 void Vok::BuildControls() {
     const QFont regular = DesignFont(false);
-    const auto add = [&](auto* control, const Place& place) {
+    for (const ControlDesign& design : kDesign) {
+        QWidget* const parent = design.container == Container::Frame2   ? Widget(Control::Frame2)
+                                : design.container == Container::Frame1 ? Widget(Control::Frame1)
+                                                                        : this;
+        QWidget* const control = CreateControl(design, parent);
         control->setFont(regular);
-        Move(control, place);
-        return control;
-    };
+        control->setGeometry(Pixels(design.place));
+        widgets_[static_cast<std::size_t>(design.control)] = control;
+    }
+    const auto button = [this](Control control) { return static_cast<QPushButton*>(Widget(control)); };
+    Command1 = {button(Control::Command1_0), button(Control::Command1_1), button(Control::Command1_2)};
+    Option1 = {static_cast<QRadioButton*>(Widget(Control::Option1_0)),
+               static_cast<QRadioButton*>(Widget(Control::Option1_1))};
+    Frame2 = static_cast<Frame*>(Widget(Control::Frame2));
+    Check1 = {nullptr, button(Control::Check1_1), button(Control::Check1_2)};
+    Filnamn = {nullptr, static_cast<QLineEdit*>(Widget(Control::Filnamn_1)),
+               static_cast<QLineEdit*>(Widget(Control::Filnamn_2))};
+    Frame1 = static_cast<Frame*>(Widget(Control::Frame1));
+    Dir1 = static_cast<DirList*>(Widget(Control::Dir1));
+    File1 = static_cast<FileList*>(Widget(Control::File1));
+    Drive1 = static_cast<DriveList*>(Widget(Control::Drive1));
+    Combo1 = static_cast<QComboBox*>(Widget(Control::Combo1));
 
-    Command1[2] = add(CommandButton(Text("K\xF6r"), this), {30, 0, 525, 285});
-    Command1[1] = add(CommandButton(Text("Hj\xE4lp"), this), {570, 0, 525, 285});
-    Command1[0] = add(CommandButton(Text("Sluta"), this), {1110, 0, 525, 285});
-    Option1[0] = add(new QRadioButton(QStringLiteral("SDB2"), this), {2340, 0, 765, 255});
-    Option1[1] = add(new QRadioButton(QStringLiteral("SDB1"), this), {3150, 0, 765, 255});
-    Option1[0]->setChecked(true);
+    for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
+        setTabOrder(Widget(kTabOrder[i - 1]), Widget(kTabOrder[i]));
+    }
+    Widget(kTabOrder[0])->setFocus();
+}
 
-    Frame2 = add(new Frame(QStringLiteral("Filnamn"), this), {30, 390, 3915, 945});
-    PaintLightGrey(Frame2);
-    Check1[1] = add(Toggle(QStringLiteral("In"), Frame2), {90, 270, 525, 285});
-    Check1[2] = add(Toggle(QStringLiteral("Ut"), Frame2), {90, 540, 525, 285});
-    Filnamn[1] = add(NameBox(QStringLiteral("Filin.Txt"), Frame2), {660, 270, 3165, 285});
-    Filnamn[2] = add(NameBox(QStringLiteral("FilUt.Txt"), Frame2), {660, 540, 3165, 285});
-
-    Frame1 = add(new Frame(BrowseCaption(), this), {30, 1440, 3915, 2565});
-    PaintLightGrey(Frame1);
-    Dir1 = add(new DirList(Frame1), {90, 240, 1845, 1830});
-    File1 = add(new FileList(Frame1), {1980, 240, 1845, 1785});
-    Drive1 = add(new DriveList(Frame1), {90, 2160, 1845, 315});
-    Combo1 = add(new QComboBox(Frame1), {1980, 2160, 1845, 315});
-    Combo1->setEditable(true);
-    // Typing a pattern changes nothing until an item of the list is chosen: no item is added
-    // on Enter and no completion chooses one.
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr);
-    Combo1->lineEdit()->installEventFilter(this);  // and Enter there chooses nothing either
-
-    // Tab order of the design; the frames take no focus.
-    QWidget* const tabOrder[] = {Drive1,     File1,       Dir1,        Combo1,      Filnamn[2],
-                                 Filnamn[1], Command1[1], Command1[0], Command1[2], Option1[0],
-                                 Option1[1], Check1[1],   Check1[2]};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    Drive1->setFocus();
-
+void Vok::ConnectEvents() {
     for (int index = 0; index < 3; ++index) {
         connect(Command1[static_cast<std::size_t>(index)], &QPushButton::clicked, this,
-                [this, index] { Command1_Click(index); });
+                [this, index] { Forward([index](VokForm& form) { form.Command1_Click(index); }); });
     }
-    for (QPushButton* toggle : {Check1[1], Check1[2]}) {
+    for (int index = 1; index <= 2; ++index) {
+        QPushButton* const toggle = Check1[static_cast<std::size_t>(index)];
         toggle->installEventFilter(this);  // MouseDown, before the button sees the press
-        connect(toggle, &QPushButton::toggled, this, [this] { Check1_Click(); });
+        // Qt has flipped the value already; the form flips its own and raises Click.
+        connect(toggle, &QPushButton::toggled, this, [this, index](bool down) {
+            Forward([index, down](VokForm& form) { form.SetCheck1(index, down ? 1 : 0); });
+        });
+        QLineEdit* const box = Filnamn[static_cast<std::size_t>(index)];
+        connect(box, &QLineEdit::textChanged, this, [this, index](const QString& text) {
+            Forward([index, &text](VokForm& form) { form.Filnamn_Edit(index, FromQt(text)); });
+        });
     }
-    connect(Frame2, &Frame::Click, this, [this] { Frame2_Click(); });
-    connect(Drive1, &DriveList::Change, this, [this] { Drive1_Change(); });
-    connect(Dir1, &DirList::Change, this, [this] { Dir1_Change(); });
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(File1, &FileList::Click, this, [this] { File1_Click(); });
+    for (int index = 0; index < 2; ++index) {
+        connect(Option1[static_cast<std::size_t>(index)], &QRadioButton::toggled, this,
+                [this, index](bool selected) {
+                    if (selected) Forward([index](VokForm& form) { form.Option1_Choose(index); });
+                });
+    }
+    connect(Frame2, &Frame::Click, this, [this] { Forward([](VokForm& form) { form.Frame2_Click(); }); });
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Forward([index](VokForm& form) { form.Drive1_Choose(index); });
+    });
+    connect(Dir1, &DirList::Open, this,
+            [this](int row) { Forward([row](VokForm& form) { form.Dir1_Open(row); }); });
+    connect(File1, &FileList::Click, this,
+            [this](int index) { Forward([index](VokForm& form) { form.File1_Select(index); }); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int item) { Forward([item](VokForm& form) { form.Combo1_Choose(item); }); });
+    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        Forward([&text](VokForm& form) { form.Combo1_Edit(FromQt(text)); });
+    });
+    Combo1->lineEdit()->installEventFilter(this);  // Enter there chooses nothing
+}
+
+QWidget* Vok::Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }
+
+template <typename Change>
+void Vok::Forward(Change change) {
+    change(form_);
+    Paint();
+}
+
+void Vok::Paint() {
+    const FormState& state = form_.State();
+    for (const ControlDesign& design : kDesign) {
+        QWidget* const control = Widget(design.control);
+        const Place& place = state.places[static_cast<std::size_t>(design.control)];
+        if (control->geometry() != Pixels(place)) control->setGeometry(Pixels(place));
+    }
+    if (Frame1->title() != ToQt(state.frame1Caption)) Frame1->setTitle(ToQt(state.frame1Caption));
+    Frame1->Tag = ToQt(state.frame1Tag);
+    for (int index = 1; index <= 2; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        const QSignalBlocker quietToggle(Check1[at]);
+        Check1[at]->setChecked(state.check1[at] == 1);
+        const QString name = ToQt(state.filnamn[at]);
+        if (Filnamn[at]->text() != name) {
+            const QSignalBlocker quietBox(Filnamn[at]);
+            Filnamn[at]->setText(name);
+        }
+    }
+    {
+        const QSignalBlocker quiet0(Option1[0]);
+        const QSignalBlocker quiet1(Option1[1]);
+        Option1[static_cast<std::size_t>(state.option1)]->setChecked(true);
+    }
+    Drive1->Show(state.drives, state.driveIndex);
+    if (dirRevision_ != state.dirRevision) {
+        dirRevision_ = state.dirRevision;
+        Dir1->Show(ToQt(state.dirPath), state.dirRows);
+    }
+    if (fileRevision_ != state.fileRevision) {
+        fileRevision_ = state.fileRevision;
+        File1->Show(ToQt(state.filePath), ToQt(state.filePattern), state.fileNames);
+    }
+    File1->SetListIndex(state.fileIndex);
+    if (Combo1->count() != static_cast<int>(state.comboItems.size())) {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->clear();
+        for (const std::u8string& item : state.comboItems) Combo1->addItem(ToQt(item));
+    }
+    if (Combo1->currentText() != ToQt(state.comboText)) {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setEditText(ToQt(state.comboText));
+    }
 }
 
 QString Vok::BrowseTarget() const { return Frame1->Tag; }
 
 Place Vok::PlaceOf(const QWidget* control) const {
-    if (const auto found = places_.find(control); found != places_.end()) return found->second;
+    for (const ControlDesign& design : kDesign) {
+        if (Widget(design.control) == control) return form_.PlaceOf(design.control);
+    }
     const QRect pixels = control->geometry();
     return {pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel,
             pixels.width() * kTwipsPerPixel, pixels.height() * kTwipsPerPixel};
-}
-
-bool Vok::Move(QWidget* control, const Place& place) {
-    if (place.width < 0 || place.height < 0) return false;
-    places_[control] = place;
-    control->setGeometry(PixelsFromTwips(place.left), PixelsFromTwips(place.top),
-                         PixelsFromTwips(place.width), PixelsFromTwips(place.height));
-    return true;
 }
 
 WindowGeometry Vok::CurrentGeometry() const {
@@ -192,118 +259,64 @@ WindowGeometry Vok::CurrentGeometry() const {
     geometry.clientWidth = width() * kTwipsPerPixel;
     geometry.clientHeight = height() * kTwipsPerPixel;
     geometry.outerHeight = frameGeometry().height() * kTwipsPerPixel;
-    geometry.Frame2 = PlaceOf(Frame2);
-    geometry.Filnamn1 = PlaceOf(Filnamn[1]);
-    geometry.Filnamn2 = PlaceOf(Filnamn[2]);
-    geometry.Check1_1 = PlaceOf(Check1[1]);
-    geometry.Frame1 = PlaceOf(Frame1);
-    geometry.Dir1 = PlaceOf(Dir1);
-    geometry.Drive1 = PlaceOf(Drive1);
-    geometry.File1 = PlaceOf(File1);
-    geometry.Combo1 = PlaceOf(Combo1);
+    geometry.Frame2 = form_.PlaceOf(Control::Frame2);
+    geometry.Filnamn1 = form_.PlaceOf(Control::Filnamn_1);
+    geometry.Filnamn2 = form_.PlaceOf(Control::Filnamn_2);
+    geometry.Check1_1 = form_.PlaceOf(Control::Check1_1);
+    geometry.Frame1 = form_.PlaceOf(Control::Frame1);
+    geometry.Dir1 = form_.PlaceOf(Control::Dir1);
+    geometry.Drive1 = form_.PlaceOf(Control::Drive1);
+    geometry.File1 = form_.PlaceOf(Control::File1);
+    geometry.Combo1 = form_.PlaceOf(Control::Combo1);
     return geometry;
 }
 
-// ---- Handlers
-
-void Vok::Form_Load() {
-    const QString patterns[] = {QStringLiteral("*.txt;*.prn"), QStringLiteral("*.txt"),
-                                QStringLiteral("*.prn"), QStringLiteral("*.frl"),
-                                QStringLiteral("*.*")};
-    File1->SetPattern(patterns[0]);
-    Combo1->setEditText(patterns[0]);
-    for (const QString& pattern : patterns) Combo1->addItem(pattern);
+bool Vok::SetDir1Path(const QString& path) {
+    bool shown = false;
+    Forward([&](VokForm& form) { shown = form.SetDir1Path(FromQt(path)); });
+    return shown;
 }
 
-void Vok::Form_Resize() {
-    const WindowGeometry before = CurrentGeometry();
-    const WindowGeometry after = ComputeLayout(before);
-    Move(Frame2, after.Frame2);
-    Move(Filnamn[1], after.Filnamn1);
-    Move(Filnamn[2], after.Filnamn2);
-    Move(Check1[1], after.Check1_1);
-    Move(Frame1, after.Frame1);
-    Move(Dir1, after.Dir1);
-    Move(Drive1, after.Drive1);
-    Move(File1, after.File1);
-    Move(Combo1, after.Combo1);
+void Vok::SetFile1Pattern(const QString& pattern) {
+    Forward([&](VokForm& form) { form.SetFile1Pattern(FromQt(pattern)); });
+}
 
-    if (isMinimized()) return;  // a minimised window keeps its height
-    const int decoration = before.outerHeight - before.clientHeight;
-    const int clientHeight = PixelsFromTwips(after.outerHeight - decoration);
-    if (clientHeight < 1 || clientHeight == height()) return;
+void Vok::Layout() {
+    const ClientArea area{width() * kTwipsPerPixel, height() * kTwipsPerPixel,
+                          frameGeometry().height() * kTwipsPerPixel, isMinimized()};
+    std::optional<int> wanted;
+    Forward([&](VokForm& form) { wanted = form.Form_Resize(area); });
+    if (!wanted) return;
+    const int clientHeight = PixelsFromTwips(*wanted);
+    if (clientHeight < 1 || clientHeight == height()) return;  // Qt hides a window 0 high
     const int resizesBefore = resizeEvents_;
     resize(width(), clientHeight);
     // The new height must be laid out now, inside this step; where Qt would only tell later
     // (a window not shown yet), run the layout here.
-    if (resizeEvents_ == resizesBefore && height() == clientHeight) Form_Resize();
+    if (resizeEvents_ == resizesBefore && height() == clientHeight) Layout();
 }
 
-void Vok::Form_Click() { ReleaseToggles(); }
+// ---- FormHost
 
-void Vok::Frame2_Click() { ReleaseToggles(); }
-
-void Vok::Check1_MouseDown() { ReleaseToggles(); }
-
-void Vok::Check1_Click() {
-    // Each setChecked below that changes a value runs this handler again, nested; it reaches
-    // the same state.
-    QString caption = BrowseCaptionLead();
-    Frame1->Tag.clear();
-    if (Check1[1]->isChecked()) {
-        Check1[2]->setChecked(false);
-        caption += Check1[1]->text();
-        Frame1->Tag = QStringLiteral("1");
-    } else if (Check1[2]->isChecked()) {
-        Check1[1]->setChecked(false);
-        caption += Check1[2]->text();
-        Frame1->Tag = QStringLiteral("2");
-    }
-    Frame1->setTitle(caption);
-}
-
-void Vok::Drive1_Change() {
-    Dir1->SetPath(Drive1->Drive());  // a drive that cannot be read leaves both lists as they were
-}
-
-void Vok::Dir1_Change() { File1->SetPath(Dir1->Path()); }
-
-void Vok::Combo1_Click() { File1->SetPattern(Combo1->currentText()); }
-
-void Vok::File1_Click() {
-    const int target = Frame1->Tag.toInt();  // empty or not a number gives 0
-    const QString fullName =
-        Dir1->Path() + QLatin1Char(kFolderSeparator) + File1->List(File1->ListIndex());
-    if (target == 1 || target == 2) Filnamn[static_cast<std::size_t>(target)]->setText(fullName);
-}
-
-void Vok::Command1_Click(int index) {
-    ReleaseToggles();
-    switch (index) {
-        case 0:
-            QCoreApplication::exit(0);
-            break;
-        case 1:
-            ShowHelp(this);
-            break;
-        case 2: {
-            ConversionRequest request;
-            request.inputName = PathFromName(Filnamn[1]->text());
-            request.outputName = PathFromName(Filnamn[2]->text());
-            request.version = Option1[0]->isChecked() ? ReportVersion::Sdb2 : ReportVersion::Sdb1;
-            const BusyPointer hourglass;
-            RunConversion(request);
-            break;
-        }
-        default:
-            break;
+void Vok::SetBusy(bool busy) {
+    Paint();  // the released toggles show while the conversion runs
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
     }
 }
 
-void Vok::ReleaseToggles() {
-    Check1[1]->setChecked(false);
-    Check1[2]->setChecked(false);
+void Vok::ShowMessage(std::u8string_view title, std::u8string_view text) {
+    Paint();
+    ShowMessageBox(this, title, text);
 }
+
+std::string Vok::ShortDate(std::chrono::system_clock::time_point moment) {
+    return SystemShortDate(moment);
+}
+
+void Vok::EndProgram() { QCoreApplication::exit(0); }
 
 // ---- Events
 
@@ -315,14 +328,16 @@ bool Vok::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool press =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && (watched == Check1[1] || watched == Check1[2])) Check1_MouseDown();
+    if (press && (watched == Check1[1] || watched == Check1[2])) {
+        Forward([](VokForm& form) { form.Check1_MouseDown(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void Vok::resizeEvent(QResizeEvent* event) {
     ++resizeEvents_;
     QWidget::resizeEvent(event);
-    Form_Resize();
+    Layout();
 }
 
 void Vok::closeEvent(QCloseEvent* event) {
@@ -345,7 +360,7 @@ void Vok::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressedOnBackground_ && rect().contains(event->position().toPoint());
     pressedOnBackground_ = false;
     QWidget::mouseReleaseEvent(event);
-    if (click) Form_Click();
+    if (click) Forward([](VokForm& form) { form.Form_Click(); });
 }
 
 }  // namespace vok

@@ -1,13 +1,14 @@
-// The program's only window: its controls in their design places, and the handlers behind them.
+// The Qt window: creates the controls of the design, forwards their events to the form and
+// paints what the form's state says.
 #pragma once
 
 #include <array>
-#include <map>
 
 #include <QString>
 #include <QWidget>
 
 #include "layout.h"
+#include "vok_form.h"
 
 class QCloseEvent;
 class QComboBox;
@@ -25,17 +26,15 @@ class DriveList;
 class FileList;
 class Frame;
 
-// Places are kept in twips, at 15 to a pixel.
-inline constexpr int kTwipsPerPixel = 15;
+// Qt draws at 96 dots per inch and scales on its own: 15 twips to a pixel.
+inline constexpr int kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
 
-// Twips to the nearest whole pixel.
-int PixelsFromTwips(int twips);
-
-class Vok : public QWidget {
+class Vok : public QWidget, private FormHost {
     Q_OBJECT
 
 public:
-    explicit Vok(QWidget* parent = nullptr);
+    // The browse lists read files (the machine's file system unless another is given).
+    explicit Vok(QWidget* parent = nullptr, BrowseFileSystem* files = nullptr);
 
     // The controls by their design names. Control arrays keep their design indexes; elements the
     // design does not have (Check1[0], Filnamn[0]) stay null.
@@ -52,28 +51,14 @@ public:
 
     // Which name box a pick in the file list fills: "1", "2", or empty for none.
     QString BrowseTarget() const;
-
-    // A control's place in twips within its container, as last set (the widget itself only holds
-    // whole pixels).
+    // A control's place in twips within its container (the widget itself holds whole pixels).
     Place PlaceOf(const QWidget* control) const;
-    // Puts a control at a place in twips; a negative width or height is refused (false) and the
-    // control stays where it was.
-    bool Move(QWidget* control, const Place& place);
     // What the layout reads: the client area and outer height in twips, and the places.
     WindowGeometry CurrentGeometry() const;
 
-    // The event handlers, named by control and event.
-    void Form_Load();
-    void Form_Resize();
-    void Form_Click();
-    void Frame2_Click();
-    void Check1_MouseDown();
-    void Check1_Click();
-    void Drive1_Change();
-    void Dir1_Change();
-    void Combo1_Click();
-    void File1_Click();
-    void Command1_Click(int index);
+    // Writes into the lists, as a handler would make them, then paints.
+    bool SetDir1Path(const QString& path);
+    void SetFile1Pattern(const QString& pattern);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,9 +69,23 @@ protected:
 
 private:
     void BuildControls();
-    void ReleaseToggles();
+    void ConnectEvents();
+    // Runs a change of the form, then shows its outcome.
+    template <typename Change>
+    void Forward(Change change);
+    void Paint();
+    void Layout();
+    QWidget* Widget(Control control) const;
 
-    std::map<const QWidget*, Place> places_;
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::u8string_view title, std::u8string_view text) override;
+    std::string ShortDate(std::chrono::system_clock::time_point moment) override;
+    void EndProgram() override;
+
+    VokForm form_;
+    std::array<QWidget*, kControlCount> widgets_{};
+    std::uint64_t dirRevision_ = 0;
+    std::uint64_t fileRevision_ = 0;
     bool pressedOnBackground_ = false;
     int resizeEvents_ = 0;
 };

@@ -19,8 +19,9 @@
 #endif
 
 #include "help_text.h"
-#include "show_help.h"
-#include "windows1252.h"
+#include "qt_text.h"
+#include "text.h"
+#include "vok_window.h"
 
 namespace {
 
@@ -369,20 +370,23 @@ void HelpTextTest::windows1252ToUnicode() {
     QFETCH(int, byte);
     QFETCH(int, character);
     const std::string bytes(1, static_cast<char>(byte));
-    const QString text = vok::FromWindows1252(bytes);
+    const QString text = vok::ToQt(vok::Utf8FromWindows1252(bytes));
     QCOMPARE(text, QString(QChar(static_cast<char16_t>(character))));
-    QCOMPARE(vok::ToWindows1252(text), bytes);
+    QCOMPARE(vok::CodePointOfWindows1252(bytes[0]), static_cast<char32_t>(character));
+    QCOMPARE(vok::Windows1252FromUtf8(vok::FromQt(text)), bytes);
 }
 
 void HelpTextTest::windows1252WholeCodePage() {
     std::string all;
     for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-    const QString text = vok::FromWindows1252(all);
+    const QString text = vok::ToQt(vok::Utf8FromWindows1252(all));
     QCOMPARE(text.size(), qsizetype{256});
-    QCOMPARE(vok::ToWindows1252(text), all);
+    QCOMPARE(vok::Windows1252FromUtf8(vok::FromQt(text)), all);
     // Characters outside the code page: one "?" each, also for one beyond 16 bits.
-    QCOMPARE(vok::ToWindows1252(QString::fromUtf8("\xC4\x80\xF0\x9F\x98\x80x")),
-             std::string("??x"));
+    QCOMPARE(vok::Windows1252FromUtf8(u8"\u0100\U0001F600x"), std::string("??x"));
+    // Bytes that are no UTF-8 at all: one "?" each.
+    QCOMPARE(vok::Windows1252FromUtf8(std::u8string{char8_t(0xC3), u8'x', char8_t(0xFF)}),
+             std::string("?x?"));
 
     // Where this Qt has a Windows-1252 codec of its own, the table must agree with it.
     QStringDecoder decoder("Windows-1252");
@@ -404,7 +408,7 @@ void HelpTextTest::displayText_data() {
 void HelpTextTest::displayText() {
     QFETCH(QByteArray, helpText);
     QFETCH(QString, shown);
-    QCOMPARE(vok::HelpTextForDisplay(helpText.toStdString()), shown);
+    QCOMPARE(vok::ToQt(vok::HelpTextForDisplay(helpText.toStdString())), shown);
 }
 
 void HelpTextTest::showHelpBox() {
@@ -437,7 +441,8 @@ void HelpTextTest::showHelpBox() {
             box->button(QMessageBox::Ok)->click();
         }
     });
-    vok::ShowHelp();
+    vok::Vok window;
+    window.Command1[1]->click();
     QDir::setCurrent(previous);
 
     QVERIFY(seen.found);

@@ -23,6 +23,7 @@
 #include "folder_lists.h"
 #include "frame.h"
 #include "layout.h"
+#include "qt_text.h"
 #include "vok_window.h"
 
 using vok::Vok;
@@ -253,8 +254,6 @@ private slots:
     void folderListOpensFoldersAndGoesUp();
     void driveChangeMovesBothListsUnlessUnreadable();
     void patternListHasFiveItemsAndOnlyAChoiceFilters();
-    void patternMatching_data();
-    void patternMatching();
     void runConvertsWithTheChosenVersion_data();
     void runConvertsWithTheChosenVersion();
     void helpShowsTheMessageAndReleasesTheToggles();
@@ -414,14 +413,12 @@ void WindowTest::controlsStandAtTheirDesignPlaces() {
 
 void WindowTest::placesStayExactInTwips() {
     Vok window;
-    // 1687 twips is 112.47 pixels: the widget gets 112, the record keeps 1687.
-    QVERIFY(window.Move(window.Dir1, {90, 240, 1687, 1890}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The first layout makes Dir1 1687 twips wide, 112.47 pixels: the widget gets 112, the
+    // place keeps 1687.
     const vok::Place place = window.PlaceOf(window.Dir1);
     QCOMPARE(QRect(place.left, place.top, place.width, place.height), QRect(90, 240, 1687, 1890));
-    QCOMPARE(window.Dir1->geometry(), QRect(6, 16, 112, 126));
-    // A negative size is refused as a whole.
-    QVERIFY(!window.Move(window.Dir1, {0, 0, -15, 300}));
-    QCOMPARE(window.PlaceOf(window.Dir1).width, 1687);
     QCOMPARE(window.Dir1->geometry(), QRect(6, 16, 112, 126));
     // The layout reads the client area as whole pixels times 15.
     const vok::WindowGeometry geometry = window.CurrentGeometry();
@@ -472,11 +469,11 @@ void WindowTest::browseTargetFollowsTheStateTable() {
 void WindowTest::fileListShowsOrdinaryMatchingFiles() {
     BrowseFolder browse;
     Vok window;
-    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QVERIFY(window.SetDir1Path(browse.dir.path()));
     QCOMPARE(window.File1->Path(), browse.Native());
     // No folder (even one named like a report), no hidden file; letters compared without case.
     QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
-    window.File1->SetPattern(QStringLiteral("*.*"));
+    window.SetFile1Pattern(QStringLiteral("*.*"));
     QCOMPARE(Listed(window.File1),
              QStringList({"Filin.Txt", "lista.frl", "RAPPORT.TXT", "README", "sdb1.prn"}));
 }
@@ -486,7 +483,7 @@ void WindowTest::picksFillTheTargetBox() {
     Vok window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QVERIFY(window.SetDir1Path(browse.dir.path()));
     const int rapport = RowOf(window.File1, QStringLiteral("RAPPORT.TXT"));
     const int filin = RowOf(window.File1, QStringLiteral("Filin.Txt"));
     QVERIFY(rapport >= 0 && filin >= 0);
@@ -530,7 +527,7 @@ void WindowTest::picksFillTheTargetBox() {
     const QString input = window.Filnamn[1]->text();
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(130, 5));  // the window's background
     ClickItem(window.File1, filin);
-    window.File1->SetPattern(QStringLiteral("*.*"));
+    window.SetFile1Pattern(QStringLiteral("*.*"));
     QCOMPARE(window.Filnamn[1]->text(), input);
     QCOMPARE(window.Filnamn[2]->text(), browse.Native(QStringLiteral("RAPPORT.TXT")));
     QCOMPARE(window.Frame1->title(), kBrowseLead);
@@ -541,7 +538,7 @@ void WindowTest::folderListOpensFoldersAndGoesUp() {
     Vok window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QVERIFY(window.SetDir1Path(browse.dir.path()));
     QSignalSpy changes(window.Dir1, &vok::DirList::Change);
 
     // The top row shows the folder itself; hidden folders are left out.
@@ -565,22 +562,49 @@ void WindowTest::folderListOpensFoldersAndGoesUp() {
     QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
 
     // A folder that cannot be read is refused and raises nothing.
-    QVERIFY(!window.Dir1->SetPath(browse.dir.filePath(QStringLiteral("saknas"))));
+    QVERIFY(!window.SetDir1Path(browse.dir.filePath(QStringLiteral("saknas"))));
     QCOMPARE(window.Dir1->Path(), browse.Native());
     QCOMPARE(changes.count(), 2);
 }
 
 void WindowTest::driveChangeMovesBothListsUnlessUnreadable() {
     BrowseFolder browse;
-    Vok window;
+    // This machine's file system, with two drives more: one without a medium, one readable.
+    struct TwoMoreDrives : vok::BrowseFileSystem {
+        vok::BrowseFileSystem& machine = vok::BrowseFileSystemOfThisMachine();
+        std::vector<vok::DriveEntry> extra;
+        std::vector<vok::DriveEntry> Drives() override {
+            std::vector<vok::DriveEntry> drives = machine.Drives();
+            drives.insert(drives.end(), extra.begin(), extra.end());
+            return drives;
+        }
+        std::u8string CurrentFolder() override { return machine.CurrentFolder(); }
+        std::u8string DriveOf(std::u8string_view f) override { return machine.DriveOf(f); }
+        std::optional<std::u8string> ReadableFolder(std::u8string_view p) override {
+            return machine.ReadableFolder(p);
+        }
+        std::optional<std::u8string> ParentFolder(std::u8string_view f) override {
+            return machine.ParentFolder(f);
+        }
+        std::vector<std::u8string> Subfolders(std::u8string_view f) override {
+            return machine.Subfolders(f);
+        }
+        std::vector<std::u8string> OrdinaryFiles(std::u8string_view f) override {
+            return machine.OrdinaryFiles(f);
+        }
+        std::u8string Join(std::u8string_view f, std::u8string_view n) override {
+            return machine.Join(f, n);
+        }
+    } files;
+    files.extra = {{u8"[data]", vok::FromQt(browse.dir.path())},
+                   {u8"[tom]", vok::FromQt(browse.dir.filePath(QStringLiteral("ingen-skiva")))}};
+    Vok window(nullptr, &files);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString startFolder = window.Dir1->Path();
     const QStringList startFiles = Listed(window.File1);
 
     // A drive with no medium: the drive list moves, the folder and file lists stay.
-    const QString noMedium = browse.dir.filePath(QStringLiteral("ingen-skiva"));
-    window.Drive1->addItem(QStringLiteral("[tom]"), noMedium);
     window.Drive1->setFocus();
     QTest::keyClick(window.Drive1, Qt::Key_End);
     QCOMPARE(window.Drive1->currentIndex(), window.Drive1->count() - 1);
@@ -588,8 +612,7 @@ void WindowTest::driveChangeMovesBothListsUnlessUnreadable() {
     QCOMPARE(Listed(window.File1), startFiles);
 
     // A readable one: the folder list shows it and the file list follows.
-    window.Drive1->addItem(QStringLiteral("[data]"), browse.dir.path());
-    QTest::keyClick(window.Drive1, Qt::Key_End);
+    QTest::keyClick(window.Drive1, Qt::Key_Up);
     QCOMPARE(window.Dir1->Path(), browse.Native());
     QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
 }
@@ -599,7 +622,7 @@ void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
     Vok window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.Dir1->SetPath(browse.dir.path()));
+    QVERIFY(window.SetDir1Path(browse.dir.path()));
 
     QStringList items;
     for (int i = 0; i < window.Combo1->count(); ++i) items << window.Combo1->itemText(i);
@@ -624,45 +647,6 @@ void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
     QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.frl"));
     QCOMPARE(window.File1->Pattern(), QStringLiteral("*.frl"));
     QCOMPARE(Listed(window.File1), QStringList({"lista.frl"}));
-}
-
-void WindowTest::patternMatching_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<bool>("matches");
-    QTest::newRow("case of letters") << "Filin.Txt"
-                                     << "*.txt" << true;
-    QTest::newRow("second of two") << "sdb1.prn"
-                                   << "*.txt;*.prn" << true;
-    QTest::newRow("none of two") << "lista.frl"
-                                 << "*.txt;*.prn" << false;
-    QTest::newRow("extension must end the name") << "lista.txt.bak"
-                                                 << "*.txt" << false;
-    QTest::newRow("star matches nothing") << ".txt"
-                                          << "*.txt" << true;
-    QTest::newRow("star in the middle") << "RAPPORT1998.TXT"
-                                        << "rap*98.txt" << true;
-    QTest::newRow("accented letters")
-        << QString::fromLatin1("\xC4RENDE.TXT") << QString::fromLatin1("\xE4r*") << true;
-    QTest::newRow("question mark is one character") << "sdb1.prn"
-                                                    << "sdb?.prn" << true;
-    QTest::newRow("question mark needs a character") << "sdb.prn"
-                                                     << "sdb?.prn" << false;
-    QTest::newRow("star dot star lists names without extension") << "README"
-                                                                 << "*.*" << true;
-    QTest::newRow("blanks around a pattern") << "lista.frl"
-                                             << "*.txt; *.frl" << true;
-    QTest::newRow("empty pattern lists nothing") << "lista.frl"
-                                                 << "" << false;
-    QTest::newRow("plain name") << "Filin.Txt"
-                                << "FILIN.TXT" << true;
-}
-
-void WindowTest::patternMatching() {
-    QFETCH(QString, name);
-    QFETCH(QString, pattern);
-    QFETCH(bool, matches);
-    QCOMPARE(vok::MatchesFilePattern(name, pattern), matches);
 }
 
 void WindowTest::runConvertsWithTheChosenVersion_data() {

@@ -1,0 +1,71 @@
+// A file system held in memory for the form's tests: folders by full name, with their files.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "browse_lists.h"
+
+namespace vok::test {
+
+class FakeFileSystem : public BrowseFileSystem {
+public:
+    // Folders are written "/a/b"; each folder added brings the folders above it.
+    void AddFolder(const std::u8string& folder) {
+        for (std::u8string above = folder; !above.empty();) {
+            folders_[above];
+            const std::size_t slash = above.rfind(u8'/');
+            if (slash == 0 || slash == std::u8string::npos) {
+                folders_[u8"/"];
+                break;
+            }
+            above.resize(slash);
+        }
+    }
+    void AddFile(const std::u8string& folder, const std::u8string& name) {
+        AddFolder(folder);
+        folders_[folder].insert(name);
+    }
+
+    std::vector<DriveEntry> drives = {{u8"/", u8"/"}};
+    std::u8string current = u8"/";
+
+    std::vector<DriveEntry> Drives() override { return drives; }
+    std::u8string CurrentFolder() override { return current; }
+    std::u8string DriveOf(std::u8string_view) override { return u8"/"; }
+    std::optional<std::u8string> ReadableFolder(std::u8string_view path) override {
+        if (folders_.count(std::u8string(path)) == 0) return std::nullopt;
+        return std::u8string(path);
+    }
+    std::optional<std::u8string> ParentFolder(std::u8string_view folder) override {
+        if (folder == u8"/") return std::nullopt;
+        const std::size_t slash = folder.rfind(u8'/');
+        return slash == 0 ? std::u8string(u8"/") : std::u8string(folder.substr(0, slash));
+    }
+    std::vector<std::u8string> Subfolders(std::u8string_view folder) override {
+        std::vector<std::u8string> names;
+        for (const auto& [name, files] : folders_) {
+            const std::optional<std::u8string> parent = ParentFolder(name);
+            if (name != u8"/" && parent && *parent == folder) {
+                names.push_back(name.substr(name.rfind(u8'/') + 1));
+            }
+        }
+        return names;
+    }
+    std::vector<std::u8string> OrdinaryFiles(std::u8string_view folder) override {
+        const auto found = folders_.find(std::u8string(folder));
+        if (found == folders_.end()) return {};
+        return {found->second.rbegin(), found->second.rend()};  // no order is promised
+    }
+    std::u8string Join(std::u8string_view folder, std::u8string_view name) override {
+        std::u8string joined(folder);
+        if (joined.back() != u8'/') joined += u8'/';
+        return joined + std::u8string(name);
+    }
+
+private:
+    std::map<std::u8string, std::set<std::u8string>> folders_;
+};
+
+}  // namespace vok::test

@@ -1,0 +1,408 @@
+// The form without any window: start state, the browse toggles' state table, the lists, the
+// commands and the layout, driven by the events a front end forwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fake_file_system.h"
+#include "vok_form.h"
+
+namespace vok {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::u8string kBrowse = u8"Bl\u00e4ddra";
+const std::u8string kBrowseLead = u8"Bl\u00e4ddra: ";
+
+// What the form asked of the toolkit.
+struct RecordingHost : FormHost {
+    std::vector<std::string> calls;
+    std::u8string messageTitle;
+    std::u8string messageText;
+    std::function<void()> duringMessage;
+
+    void SetBusy(bool busy) override { calls.push_back(busy ? "busy" : "idle"); }
+    void ShowMessage(std::u8string_view title, std::u8string_view text) override {
+        calls.push_back("message");
+        messageTitle = title;
+        messageText = text;
+        if (duringMessage) duringMessage();
+    }
+    std::string ShortDate(std::chrono::system_clock::time_point) override { return "1998-03-15"; }
+    void EndProgram() override { calls.push_back("end"); }
+};
+
+// A form over a small folder tree, loaded as at start.
+struct FormFixture : ::testing::Test {
+    test::FakeFileSystem files;
+    RecordingHost host;
+
+    FormFixture() {
+        files.current = u8"/data";
+        for (const char8_t* name :
+             {u8"RAPPORT.TXT", u8"Filin.Txt", u8"sdb1.prn", u8"lista.frl", u8"README"}) {
+            files.AddFile(u8"/data", name);
+        }
+        files.AddFile(u8"/data/Arkiv", u8"gammal.txt");
+        files.AddFile(u8"/", u8"rot.txt");
+    }
+    VokForm Loaded() {
+        VokForm form(files, host);
+        form.Form_Load();
+        return form;
+    }
+};
+
+TEST_F(FormFixture, StartsInTheDesignState) {
+    VokForm form = Loaded();
+    const FormState& state = form.State();
+    EXPECT_EQ(state.filnamn[1], u8"Filin.Txt");
+    EXPECT_EQ(state.filnamn[2], u8"FilUt.Txt");
+    EXPECT_EQ(state.option1, 0);
+    EXPECT_EQ(form.Request().version, ReportVersion::Sdb2);
+    EXPECT_EQ(state.check1[1], 0);
+    EXPECT_EQ(state.check1[2], 0);
+    EXPECT_EQ(state.frame1Caption, kBrowse);
+    EXPECT_TRUE(state.frame1Tag.empty());
+    for (const ControlDesign& design : kDesign) {
+        const Place& place = form.PlaceOf(design.control);
+        EXPECT_EQ(place.left, design.place.left);
+        EXPECT_EQ(place.width, design.place.width);
+    }
+    // The lists start at the current folder and its drive, with the first pattern.
+    EXPECT_EQ(state.dirPath, u8"/data");
+    EXPECT_EQ(state.filePath, u8"/data");
+    EXPECT_EQ(state.driveIndex, 0);
+    EXPECT_EQ(state.filePattern, u8"*.txt;*.prn");
+    EXPECT_EQ(state.comboText, u8"*.txt;*.prn");
+    const std::vector<std::u8string> patterns = {u8"*.txt;*.prn", u8"*.txt", u8"*.prn", u8"*.frl",
+                                                 u8"*.*"};
+    EXPECT_EQ(state.comboItems, patterns);
+    const std::vector<std::u8string> listed = {u8"Filin.Txt", u8"RAPPORT.TXT", u8"sdb1.prn"};
+    EXPECT_EQ(state.fileNames, listed);
+    EXPECT_EQ(state.fileIndex, -1);
+}
+
+enum State { None, Input, Output };
+
+enum Gesture {
+    ClickIn,
+    ClickUt,
+    DoubleClickIn,
+    WindowClick,
+    Frame2Click,
+    RunCommand,
+    RightPressIn,
+    PressInReleaseOutside,
+    SpaceIn,
+    SpaceUt,
+    ChooseSdb1,
+    TypeInName,
+    PickFile,
+};
+
+// What a front end forwards for each gesture: a press is MouseDown, a completed click a flip.
+void Perform(VokForm& form, Gesture gesture) {
+    switch (gesture) {
+        case ClickIn:
+            form.Check1_MouseDown();
+            form.Check1_Flip(1);
+            break;
+        case ClickUt:
+            form.Check1_MouseDown();
+            form.Check1_Flip(2);
+            break;
+        case DoubleClickIn:
+            for (int click = 0; click < 2; ++click) {
+                form.Check1_MouseDown();
+                form.Check1_Flip(1);
+            }
+            break;
+        case WindowClick:
+            form.Form_Click();
+            break;
+        case Frame2Click:
+            form.Frame2_Click();
+            break;
+        case RunCommand:
+            form.Command1_Click(2);
+            break;
+        case RightPressIn:
+        case PressInReleaseOutside:
+            form.Check1_MouseDown();
+            break;
+        case SpaceIn:
+            form.Check1_Flip(1);
+            break;
+        case SpaceUt:
+            form.Check1_Flip(2);
+            break;
+        case ChooseSdb1:
+            form.Option1_Choose(1);
+            break;
+        case TypeInName:
+            form.Filnamn_Edit(1, u8"/saknas/abc");
+            break;
+        case PickFile:
+            form.File1_Select(0);
+            break;
+    }
+}
+
+struct BrowseRow {
+    const char* name;
+    Gesture gesture;
+    State ends[3];  // from none, from input, from output
+};
+
+const BrowseRow kBrowseTable[] = {
+    {"mouse click on In", ClickIn, {Input, Input, Input}},
+    {"mouse click on Ut", ClickUt, {Output, Output, Output}},
+    {"double-click on In", DoubleClickIn, {Input, Input, Input}},
+    {"window background click", WindowClick, {None, None, None}},
+    {"Filnamn frame click", Frame2Click, {None, None, None}},
+    {"command button Kor", RunCommand, {None, None, None}},
+    {"right button on In", RightPressIn, {None, None, None}},
+    {"press on In released outside", PressInReleaseOutside, {None, None, None}},
+    {"space bar on In", SpaceIn, {Input, None, Input}},
+    {"space bar on Ut", SpaceUt, {Output, Input, None}},
+    {"choose SDB1", ChooseSdb1, {None, Input, Output}},
+    {"type in a name box", TypeInName, {None, Input, Output}},
+    {"pick in the file list", PickFile, {None, Input, Output}},
+};
+
+TEST_F(FormFixture, BrowseTargetFollowsTheStateTable) {
+    const char* const stateNames[] = {"none", "input", "output"};
+    for (const BrowseRow& row : kBrowseTable) {
+        for (int start = None; start <= Output; ++start) {
+            SCOPED_TRACE(std::string(row.name) + ", from " + stateNames[start]);
+            VokForm form = Loaded();
+            form.Filnamn_Edit(1, u8"/saknas/in.txt");  // Kör must find nothing to convert
+            if (start == Input) Perform(form, ClickIn);
+            if (start == Output) Perform(form, ClickUt);
+            Perform(form, row.gesture);
+
+            const State end = row.ends[start];
+            const std::u8string tags[] = {u8"", u8"1", u8"2"};
+            // A form that never left "none" keeps the design caption: an unchanged value
+            // raises no Click.
+            const std::u8string captions[] = {start == None ? kBrowse : kBrowseLead,
+                                              kBrowseLead + u8"In", kBrowseLead + u8"Ut"};
+            EXPECT_EQ(form.State().frame1Tag, tags[end]);
+            EXPECT_EQ(form.State().frame1Caption, captions[end]);
+            EXPECT_EQ(form.State().check1[1], end == Input ? 1 : 0);
+            EXPECT_EQ(form.State().check1[2], end == Output ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(FormFixture, PicksFillTheTargetBoxOnly) {
+    VokForm form = Loaded();
+    form.File1_Select(1);  // RAPPORT.TXT, with no target: nothing is filled
+    EXPECT_EQ(form.State().filnamn[1], u8"Filin.Txt");
+    EXPECT_EQ(form.State().filnamn[2], u8"FilUt.Txt");
+
+    Perform(form, ClickIn);
+    form.File1_Select(1);
+    EXPECT_EQ(form.State().filnamn[1], u8"/data/RAPPORT.TXT");
+    form.File1_Select(0);  // further picks replace the text of the same box
+    EXPECT_EQ(form.State().filnamn[1], u8"/data/Filin.Txt");
+    EXPECT_EQ(form.State().filnamn[2], u8"FilUt.Txt");
+
+    Perform(form, ClickUt);
+    form.File1_Select(2);
+    EXPECT_EQ(form.State().filnamn[2], u8"/data/sdb1.prn");
+
+    // Out of range picks nothing.
+    form.File1_Select(7);
+    form.File1_Select(-1);
+    EXPECT_EQ(form.State().filnamn[2], u8"/data/sdb1.prn");
+    EXPECT_EQ(form.State().fileIndex, 2);
+
+    // In a root folder path and name are joined as they are, with a second separator.
+    ASSERT_TRUE(form.SetDir1Path(u8"/"));
+    form.SetFile1Pattern(u8"*.*");
+    ASSERT_EQ(form.State().fileNames.at(0), u8"rot.txt");
+    form.File1_Select(0);
+    EXPECT_EQ(form.State().filnamn[2], u8"//rot.txt");
+}
+
+TEST_F(FormFixture, FolderListOpensFoldersAndTheFileListFollows) {
+    VokForm form = Loaded();
+    const std::uint64_t revision = form.State().fileRevision;
+    const std::vector<FolderRow>& rows = form.State().dirRows;
+    ASSERT_EQ(rows.size(), 3u);  // /data, .., Arkiv
+    form.Dir1_Open(2);
+    EXPECT_EQ(form.State().dirPath, u8"/data/Arkiv");
+    EXPECT_EQ(form.State().filePath, u8"/data/Arkiv");
+    EXPECT_EQ(form.State().fileNames, std::vector<std::u8string>{u8"gammal.txt"});
+    EXPECT_GT(form.State().fileRevision, revision);
+
+    form.Dir1_Open(1);  // ".."
+    EXPECT_EQ(form.State().dirPath, u8"/data");
+    form.Dir1_Open(0);  // the folder itself opens nothing
+    EXPECT_EQ(form.State().dirPath, u8"/data");
+
+    // A folder that cannot be read is refused: nothing moves.
+    EXPECT_FALSE(form.SetDir1Path(u8"/saknas"));
+    EXPECT_EQ(form.State().dirPath, u8"/data");
+    EXPECT_EQ(form.State().filePath, u8"/data");
+}
+
+TEST_F(FormFixture, DriveChangeMovesBothListsUnlessUnreadable) {
+    files.drives = {{u8"/", u8"/"}, {u8"[tom]", u8"/ingen-skiva"}, {u8"[data]", u8"/data/Arkiv"}};
+    VokForm form = Loaded();
+    const std::vector<std::u8string> startFiles = form.State().fileNames;
+
+    form.Drive1_Choose(1);
+    EXPECT_EQ(form.State().driveIndex, 1);
+    EXPECT_EQ(form.State().dirPath, u8"/data");
+    EXPECT_EQ(form.State().fileNames, startFiles);
+
+    form.Drive1_Choose(2);
+    EXPECT_EQ(form.State().dirPath, u8"/data/Arkiv");
+    EXPECT_EQ(form.State().filePath, u8"/data/Arkiv");
+}
+
+TEST_F(FormFixture, OnlyAChoiceOfThePatternListFilters) {
+    VokForm form = Loaded();
+    form.Combo1_Edit(u8"*.frl");
+    EXPECT_EQ(form.State().comboText, u8"*.frl");
+    EXPECT_EQ(form.State().filePattern, u8"*.txt;*.prn");
+
+    form.Combo1_Choose(3);
+    EXPECT_EQ(form.State().filePattern, u8"*.frl");
+    EXPECT_EQ(form.State().fileNames, std::vector<std::u8string>{u8"lista.frl"});
+    form.Combo1_Choose(4);
+    EXPECT_EQ(form.State().fileNames.size(), 5u);  // README too
+    form.Combo1_Choose(9);
+    EXPECT_EQ(form.State().filePattern, u8"*.*");
+}
+
+std::string ReadBytes(const fs::path& name) {
+    std::ifstream file(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FormFixture, RunConvertsWithTheChosenVersionUnderTheHourglass) {
+    const fs::path folder = fs::temp_directory_path() / "vok-form-run";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string report =
+        "19120415-0000\r\nAndersson, Anna Maria\r\nSTORGATAN 5\r\n123 45 UME\xC5\r\n"
+        "D\xF6" "d 3/11 1994\r\nF\xF6" "dd 15/4 1912 i Ume\xE5\r\nMantalsskriven Ume\xE5\r\n"
+        "Kyrkobokf. Ume\xE5 stadsf\xF6rs.\r\n\xC4nka\r\nK\xE4lla: SDB1\r\n";
+    std::ofstream(folder / "rapport.txt", std::ios::binary) << report;
+
+    VokForm form = Loaded();
+    Perform(form, ClickIn);
+    form.Filnamn_Edit(1, (folder / "rapport.txt").u8string());
+    form.Filnamn_Edit(2, (folder / "lista.txt").u8string());
+    form.Option1_Choose(1);
+    form.Command1_Click(2);
+
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle"}));
+    EXPECT_EQ(form.State().check1[1], 0);  // the toggles are released first
+    EXPECT_EQ(ReadBytes(folder / "lista.txt"),
+              "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
+              "Fodort;Kommentar;Kalla;\r\n"
+              "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
+              "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n");
+    EXPECT_EQ(ReadBytes(folder / "rapport.txt"), report);
+    fs::remove_all(folder);
+}
+
+TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
+    VokForm form = Loaded();
+    Perform(form, ClickUt);
+    bool releasedBeforeHelp = false;
+    host.duringMessage = [&] {
+        releasedBeforeHelp = form.State().check1[2] == 0 && form.State().frame1Tag.empty();
+    };
+    form.Command1_Click(1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"message"});
+    EXPECT_EQ(host.messageTitle, u8"Vok");
+    EXPECT_TRUE(releasedBeforeHelp);
+    // Unicode with plain line breaks, whichever usage text the working folder gives.
+    EXPECT_EQ(host.messageText.find(u8'\r'), std::u8string::npos);
+    EXPECT_FALSE(host.messageText.empty());
+}
+
+TEST_F(FormFixture, SlutaEndsTheProgram) {
+    VokForm form = Loaded();
+    form.Command1_Click(0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"end"});
+}
+
+struct ResizeCase {
+    const char* what;
+    ClientArea area;
+    Place frame1, dir1, drive1, file1, combo1;
+    std::optional<int> clientHeight;
+};
+
+// Outer height: the client height plus 450 twips of caption bar and borders.
+const ResizeCase kResizeCases[] = {
+    {"design size",
+     {3945, 4065, 4515, false},
+     {30, 1440, 3915, 2625},
+     {90, 240, 1687, 1890},
+     {90, 2220, 1687, 315},
+     {1867, 240, 1958, 1890},
+     {1867, 2220, 1958, 315},
+     4065},
+    {"larger",
+     {6000, 5000, 5450, false},
+     {30, 1440, 5970, 3560},
+     {90, 240, 2715, 2825},
+     {90, 3155, 2715, 315},
+     {2895, 240, 2985, 2825},
+     {2895, 3155, 2985, 315},
+     5000},
+    {"minimised keeps its height",
+     {3945, 4065, 4515, true},
+     {30, 1440, 3915, 2625},
+     {90, 240, 1687, 1890},
+     {90, 2220, 1687, 315},
+     {1867, 240, 1958, 1890},
+     {1867, 2220, 1958, 315},
+     std::nullopt},
+};
+
+bool Same(const Place& a, const Place& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(FormFixture, ResizeLaysTheListsOutAndSnapsTheHeight) {
+    for (const ResizeCase& c : kResizeCases) {
+        SCOPED_TRACE(c.what);
+        VokForm form = Loaded();
+        EXPECT_EQ(form.Form_Resize(c.area), c.clientHeight);
+        EXPECT_TRUE(Same(form.PlaceOf(Control::Frame1), c.frame1));
+        EXPECT_TRUE(Same(form.PlaceOf(Control::Dir1), c.dir1));
+        EXPECT_TRUE(Same(form.PlaceOf(Control::Drive1), c.drive1));
+        EXPECT_TRUE(Same(form.PlaceOf(Control::File1), c.file1));
+        EXPECT_TRUE(Same(form.PlaceOf(Control::Combo1), c.combo1));
+    }
+    // A client area lower than the top of Frame1: the move is refused and the height comes
+    // back to the bottom edge of Frame1 as it was.
+    VokForm form = Loaded();
+    EXPECT_EQ(form.Form_Resize({3945, 1000, 1450, false}), 1440 + 2565);
+}
+
+TEST(TwipsTest, PixelsAtTheSystemsResolution) {
+    EXPECT_EQ(PixelsFromTwips(1687), 112);
+    EXPECT_EQ(PixelsFromTwips(3945), 263);
+    EXPECT_EQ(PixelsFromTwips(1440, 120), 120);
+    EXPECT_EQ(PixelsFromTwips(3945, 144), 395);
+    EXPECT_EQ(TwipsFromPixels(263), 3945);
+    EXPECT_EQ(TwipsFromPixels(120, 120), 1440);
+}
+
+}  // namespace
+}  // namespace vok

@@ -1,0 +1,128 @@
+// The window's behaviour without any toolkit: its state, its handlers and its three commands.
+// The Qt and Win32 windows create the controls, forward events here and paint what FormState
+// says.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browse_lists.h"
+#include "death_record.h"
+#include "design.h"
+#include "layout.h"
+
+namespace vok {
+
+// What the commands need from the toolkit.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+    // The hourglass while a conversion runs, then the default pointer.
+    virtual void SetBusy(bool busy) = 0;
+    // A modal message box with the warning icon and one OK button; returns once it is closed.
+    virtual void ShowMessage(std::u8string_view title, std::u8string_view text) = 0;
+    // The local date of a moment in the user's regional short date format, as Windows-1252.
+    virtual std::string ShortDate(std::chrono::system_clock::time_point moment) = 0;
+    // Ends the program at once; no handler runs afterwards.
+    virtual void EndProgram() = 0;
+};
+
+// Everything the window shows. Front ends paint it after each event they forward; a list needs
+// repainting only when its revision changed.
+struct FormState {
+    std::array<Place, kControlCount> places{};  // twips, as the design and the layout set them
+    std::u8string frame1Caption;                // "Bläddra", then "Bläddra: " and In or Ut
+    std::u8string frame1Tag;                    // BrowseTarget: "1", "2" or empty
+    std::array<int, 3> check1{};                // Check1(1), Check1(2): 1 down, 0 up
+    std::array<std::u8string, 3> filnamn;       // Filnamn(1) the report, Filnamn(2) the output
+    int option1 = 0;                            // the selected option: 0 "SDB2", 1 "SDB1"
+
+    std::vector<DriveEntry> drives;
+    int driveIndex = -1;
+    std::u8string dirPath;
+    std::vector<FolderRow> dirRows;
+    std::uint64_t dirRevision = 0;
+    std::u8string filePath;
+    std::u8string filePattern = u8"*.*";
+    std::vector<std::u8string> fileNames;
+    int fileIndex = -1;  // the selected name, -1 for none
+    std::uint64_t fileRevision = 0;
+    std::u8string comboText;
+    std::vector<std::u8string> comboItems;
+};
+
+// The client area as the toolkit reports it, in twips.
+struct ClientArea {
+    int width = 0;
+    int height = 0;
+    int outerHeight = 0;  // client height plus caption bar and borders
+    bool minimised = false;
+};
+
+class VokForm {
+public:
+    // Builds the state of the design, with the browse lists at the current drive and folder.
+    VokForm(BrowseFileSystem& files, FormHost& host);
+
+    const FormState& State() const { return state_; }
+    const Place& PlaceOf(Control control) const;
+    // The request that Kör would hand over now.
+    ConversionRequest Request() const;
+
+    // ---- The design's handlers, by control and event.
+    void Form_Load();
+    // Lays the controls out for the client area. Gives the client height in twips that the
+    // window must now take (the front end sets it when it differs, which runs this again), or
+    // nothing while the window is minimised.
+    std::optional<int> Form_Resize(const ClientArea& area);
+    void Form_Click();
+    void Frame2_Click();
+    void Check1_MouseDown();
+    void Check1_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void Combo1_Click();
+    void File1_Click();
+    void Command1_Click(int index);
+
+    // ---- What the user does to a control, forwarded by the front end.
+    // A completed click with the primary button, or the space bar: the value flips, Click follows.
+    void Check1_Flip(int index);
+    void Drive1_Choose(int index);
+    // Opens the folder of a row of the folder list (a double-click or Enter).
+    void Dir1_Open(int row);
+    void Combo1_Choose(int item);
+    void Combo1_Edit(std::u8string text);
+    // The user selected a name of the file list (mouse or arrow keys); also when it is the name
+    // already selected, clicked again.
+    void File1_Select(int index);
+    void Filnamn_Edit(int index, std::u8string text);
+    void Option1_Choose(int index);
+
+    // ---- Writes a handler makes, with the events they raise.
+    // Writes a toggle's value; a change raises Check1 Click at once, nested.
+    void SetCheck1(int index, int value);
+    // Shows a folder (a drive designation gives its current folder) and raises Dir1 Change when
+    // the path changes. A folder that cannot be read is refused: false, and nothing changes.
+    bool SetDir1Path(std::u8string_view path);
+    // The file list's folder and pattern; a folder that cannot be read is refused.
+    bool SetFile1Path(std::u8string_view path);
+    void SetFile1Pattern(std::u8string_view pattern);
+
+private:
+    void ReleaseToggles();
+    void RunCommand();
+    void HelpCommand();
+    void RefillFileList();
+
+    BrowseFileSystem& files_;
+    FormHost& host_;
+    FormState state_;
+};
+
+}  // namespace vok
