@@ -1,0 +1,718 @@
+// The window Vok on Win32: builds the controls of the design, forwards what the user does to the
+// form and paints the form's state back into the controls.
+#include "vok_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "resource_ids.h"
+#include "text_conversion.h"
+
+namespace vok::win32 {
+
+namespace {
+
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc send
+constexpr UINT_PTR kSubclassId = 1;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+// The design position of the client area's top left corner on the screen.
+constexpr int kDesignScreenLeft = 2955;
+constexpr int kDesignScreenTop = 495;
+// How far the drop-down lists of the two combo boxes reach below their fields.
+constexpr int kDropDownTwips = 1800;
+
+std::size_t IndexOf(Control control) { return static_cast<std::size_t>(control); }
+
+int IdOf(Control control) { return kFirstControlId + static_cast<int>(control); }
+
+bool ControlOfId(int id, Control& control) {
+    if (id < kFirstControlId || id >= kFirstControlId + static_cast<int>(kControlCount)) {
+        return false;
+    }
+    control = static_cast<Control>(id - kFirstControlId);
+    return true;
+}
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool IsComboKind(ControlKind kind) {
+    return kind == ControlKind::DriveList || kind == ControlKind::ComboBox;
+}
+
+Control FrameOf(Container container) {
+    return container == Container::Frame2 ? Control::Frame2 : Control::Frame1;
+}
+
+COLORREF Grey() { return RGB(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey); }
+
+WPARAM Index(int index) { return static_cast<WPARAM>(index); }
+
+int SelectedIndex(HWND control, UINT getMessage) {
+    return static_cast<int>(SendMessageW(control, getMessage, 0, 0));
+}
+
+}  // namespace
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : kDefaultDpi;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+Font DesignFont(int dpi, bool bold) {
+    // Points are 1/72 inch; a negative height asks for the character height without leading.
+    const int height = -static_cast<int>(std::lround(kFontPoints * dpi / 72.0));
+    const std::wstring face = WideFromUtf8(kFontFamily);
+    return Font(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str()));
+}
+
+VokWindow::VokWindow(HINSTANCE instance, BrowseFileSystem& files, int dpi)
+    : instance_(instance),
+      dpi_(dpi > 0 ? dpi : kDefaultDpi),
+      form_(files, *this),
+      windowFont_(DesignFont(dpi_, true)),
+      controlFont_(DesignFont(dpi_, false)),
+      background_(CreateSolidBrush(Grey())) {}
+
+VokWindow::~VokWindow() {
+    ended_ = true;
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+bool VokWindow::RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, kWindowClassName, &windowClass)) return true;
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = &VokWindow::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VOK_ICON_ID));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(VOK_ICON_ID), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr;  // WM_ERASEBKGND paints the grey
+    windowClass.lpszClassName = kWindowClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+bool VokWindow::Create() {
+    if (window_ != nullptr) return true;
+    RECT outer{0, 0, PixelsFromTwips(kDesignClientWidth, dpi_),
+               PixelsFromTwips(kDesignClientHeight, dpi_)};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    const int left = PixelsFromTwips(kDesignScreenLeft, dpi_) + outer.left;
+    const int top = PixelsFromTwips(kDesignScreenTop, dpi_) + outer.top;
+    const std::wstring caption = WideFromUtf8(kWindowCaption);
+    CreateWindowExW(kWindowExStyle, kWindowClassName, caption.c_str(), kWindowStyle, left,
+                    top < 0 ? 0 : top, Width(outer), Height(outer), nullptr, nullptr, instance_,
+                    this);
+    if (window_ == nullptr) return false;
+    // The window's own font (bold); only the controls show text, in the regular one.
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_.Get()), FALSE);
+    CreateControls();
+    form_.Form_Load();
+    Paint();
+    ready_ = true;
+    return true;
+}
+
+void VokWindow::Show(int showCommand) {
+    if (window_ == nullptr) return;
+    ShowWindow(window_, showCommand);
+    OnSize();  // the first layout, also where showing sent no WM_SIZE
+    SetFocus(ControlHandle(Control::Drive1));
+    UpdateWindow(window_);
+}
+
+// Created in the tab order, so that the z-order gives IsDialogMessage the design's order; the
+// frames come last and lie beneath the controls they hold.
+void VokWindow::CreateControls() {
+    for (Control control : kTabOrder) controls_[IndexOf(control)] = CreateControl(DesignOf(control));
+    for (const ControlDesign& design : kDesign) {
+        if (design.kind == ControlKind::Frame) {
+            controls_[IndexOf(design.control)] = CreateControl(design);
+        }
+    }
+}
+
+// The controls of a frame are children of the window, not of the frame, laid over the frame at
+// its offset: their notifications reach the window without forwarding, and the z-order alone
+// gives the tab order, which runs in and out of the two frames.
+HWND VokWindow::CreateControl(const ControlDesign& design) {
+    const wchar_t* windowClass = L"BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
+    DWORD exStyle = 0;
+    switch (design.kind) {
+        case ControlKind::CommandButton:
+            style |= BS_PUSHBUTTON;  // never BS_DEFPUSHBUTTON: Enter belongs to no button
+            break;
+        case ControlKind::OptionButton:
+            style |= BS_AUTORADIOBUTTON;
+            if (design.control != Control::Option1_0) style &= ~static_cast<DWORD>(WS_GROUP);
+            break;
+        case ControlKind::Frame:
+            style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX;
+            break;
+        case ControlKind::Toggle:
+            // Not AUTO: the form alone decides the value.
+            style |= BS_CHECKBOX | BS_PUSHLIKE;
+            break;
+        case ControlKind::TextBox:
+            windowClass = L"EDIT";
+            style |= ES_AUTOHSCROLL | ES_LEFT;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::FolderList:
+        case ControlKind::FileList:
+            windowClass = L"LISTBOX";
+            style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | WS_VSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::DriveList:
+            windowClass = L"COMBOBOX";
+            style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+            break;
+        case ControlKind::ComboBox:
+            windowClass = L"COMBOBOX";
+            style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;  // unsorted
+            break;
+    }
+    const std::wstring caption = WideFromUtf8(design.caption);
+    const RECT rect = PixelRectOf(design.control, design.place);
+    const int height = IsComboKind(design.kind)
+                           ? Height(rect) + PixelsFromTwips(kDropDownTwips, dpi_)
+                           : Height(rect);
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, caption.c_str(), style, rect.left, rect.top, Width(rect), height,
+        window_, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IdOf(design.control))),
+        instance_, nullptr);
+    if (control == nullptr) return nullptr;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.Get()), FALSE);
+    if (IsComboKind(design.kind)) {
+        // The field takes the design height; the item height is what sets it.
+        RECT shown{};
+        GetWindowRect(control, &shown);
+        const auto item = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Index(-1), 0));
+        const int border = Height(shown) - item;
+        if (item > 0 && Height(rect) - border > 0) {
+            SendMessageW(control, CB_SETITEMHEIGHT, Index(-1), Height(rect) - border);
+        }
+    }
+    if (design.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+    if (design.kind == ControlKind::Toggle) {
+        SetWindowSubclass(control, &VokWindow::ToggleProc, kSubclassId,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    if (design.kind == ControlKind::FolderList) {
+        SetWindowSubclass(control, &VokWindow::FolderListProc, kSubclassId,
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+    paintedRects_[IndexOf(design.control)] = rect;
+    return control;
+}
+
+RECT VokWindow::PixelRectOf(Control control, const Place& place) const {
+    int left = place.left;
+    int top = place.top;
+    const Container container = DesignOf(control).container;
+    if (container != Container::Window) {
+        const Place& frame = form_.State().places[IndexOf(FrameOf(container))];
+        left += frame.left;
+        top += frame.top;
+    }
+    const int x = PixelsFromTwips(left, dpi_);
+    const int y = PixelsFromTwips(top, dpi_);
+    return {x, y, x + PixelsFromTwips(place.width, dpi_), y + PixelsFromTwips(place.height, dpi_)};
+}
+
+// ---- Messages
+
+LRESULT CALLBACK VokWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<VokWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<VokWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        self->controls_.fill(nullptr);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT VokWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_SIZE:
+            OnSize();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnMouseDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_LBUTTONUP:
+            OnMouseUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != window_) pressedOn_ = Area::None;
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window_, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, background_.Get());
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC: {
+            const auto from = reinterpret_cast<HWND>(lParam);
+            if (from == ControlHandle(Control::Frame1) || from == ControlHandle(Control::Frame2)) {
+                auto dc = reinterpret_cast<HDC>(wParam);
+                SetBkColor(dc, Grey());
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                return reinterpret_cast<LRESULT>(background_.Get());
+            }
+            break;
+        }
+        case WM_SETCURSOR:
+            if (busy_) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_ACTIVATE:
+            // Back to the control that had the focus, as a dialog does.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+            } else if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
+                SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            ended_ = true;
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK VokWindow::ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR self) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONDBLCLK:
+            // MouseDown comes before the button sees the press, and so before any flip.
+            reinterpret_cast<VokWindow*>(self)->OnToggleMouseDown();
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(toggle, &VokWindow::ToggleProc, kSubclassId);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(toggle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK VokWindow::FolderListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // Enter opens the selected folder instead of going to the dialog keys.
+            const auto* key = reinterpret_cast<const MSG*>(lParam);
+            if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+                return DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            }
+            break;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) {
+                auto* window = reinterpret_cast<VokWindow*>(self);
+                if (window->ended_) return 0;
+                const int row = SelectedIndex(list, LB_GETCURSEL);
+                if (row >= 0) {
+                    window->form_.Dir1_Open(row);
+                    window->Paint();
+                }
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(list, &VokWindow::FolderListProc, kSubclassId);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void VokWindow::OnToggleMouseDown() {
+    if (ended_ || !ready_) return;
+    form_.Check1_MouseDown();
+    Paint();
+}
+
+void VokWindow::OnCommand(int id, int code, HWND from) {
+    Control control{};
+    if (ended_ || !ready_ || painting_ || !ControlOfId(id, control)) return;
+    switch (control) {
+        case Control::Command1_0:
+        case Control::Command1_1:
+        case Control::Command1_2:
+            if (code != BN_CLICKED) return;
+            form_.Command1_Click(control == Control::Command1_0   ? 0
+                                 : control == Control::Command1_1 ? 1
+                                                                  : 2);
+            break;
+        case Control::Option1_0:
+        case Control::Option1_1:
+            if (code != BN_CLICKED) return;
+            form_.Option1_Choose(control == Control::Option1_0 ? 0 : 1);
+            break;
+        case Control::Check1_1:
+        case Control::Check1_2:
+            // A completed click or the space bar; the button itself changes nothing.
+            if (code != BN_CLICKED) return;
+            form_.Check1_Flip(control == Control::Check1_1 ? 1 : 2);
+            break;
+        case Control::Filnamn_1:
+        case Control::Filnamn_2: {
+            if (code != EN_CHANGE) return;
+            const int index = control == Control::Filnamn_1 ? 1 : 2;
+            std::u8string text = Utf8FromWide(WindowText(from));
+            paintedFilnamn_[static_cast<std::size_t>(index)] = text;
+            form_.Filnamn_Edit(index, std::move(text));
+            break;
+        }
+        case Control::File1: {
+            if (code != LBN_SELCHANGE) return;
+            const int index = SelectedIndex(from, LB_GETCURSEL);
+            if (index < 0) return;
+            form_.File1_Select(index);
+            break;
+        }
+        case Control::Dir1: {
+            if (code != LBN_DBLCLK) return;
+            const int row = SelectedIndex(from, LB_GETCURSEL);
+            if (row < 0) return;
+            form_.Dir1_Open(row);
+            break;
+        }
+        case Control::Drive1: {
+            if (code != CBN_SELCHANGE) return;
+            const int index = SelectedIndex(from, CB_GETCURSEL);
+            if (index < 0) return;
+            form_.Drive1_Choose(index);
+            break;
+        }
+        case Control::Combo1:
+            if (code == CBN_SELCHANGE) {
+                const int item = SelectedIndex(from, CB_GETCURSEL);
+                if (item < 0) return;
+                form_.Combo1_Choose(item);
+            } else if (code == CBN_EDITCHANGE) {
+                std::u8string text = Utf8FromWide(WindowText(from));
+                paintedComboText_ = text;
+                form_.Combo1_Edit(std::move(text));
+            } else {
+                return;
+            }
+            break;
+        case Control::Frame1:
+        case Control::Frame2:
+            return;
+    }
+    Paint();
+}
+
+void VokWindow::OnSize() {
+    if (ended_ || !ready_ || window_ == nullptr) return;
+    RECT client{};
+    RECT outer{};
+    GetClientRect(window_, &client);
+    GetWindowRect(window_, &outer);
+    const bool minimised = IsIconic(window_) != FALSE;
+    ClientArea area;
+    area.width = TwipsFromPixels(Width(client), dpi_);
+    area.height = TwipsFromPixels(Height(client), dpi_);
+    area.outerHeight = TwipsFromPixels(Height(outer), dpi_);
+    area.minimised = minimised;
+    const std::optional<int> clientHeight = form_.Form_Resize(area);
+    Paint();
+    if (!clientHeight || minimised || ended_) return;
+    const int wanted = PixelsFromTwips(*clientHeight, dpi_);
+    if (wanted == Height(client) || wanted < 0) return;
+    // Runs this again, nested, through WM_SIZE.
+    SetWindowPos(window_, nullptr, 0, 0, Width(outer), Height(outer) - Height(client) + wanted,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+VokWindow::Area VokWindow::AreaAt(POINT at) const {
+    const auto inside = [&](Control frame) {
+        const RECT& rect = paintedRects_[IndexOf(frame)];
+        return PtInRect(&rect, at) != FALSE;
+    };
+    if (inside(Control::Frame2)) return Area::Frame2;
+    if (inside(Control::Frame1)) return Area::Frame1;
+    RECT client{};
+    GetClientRect(window_, &client);
+    return PtInRect(&client, at) != FALSE ? Area::Background : Area::None;
+}
+
+// A click is a press and a release over the same bare area, as the window's and the frame's
+// Click want it; presses on controls never reach here.
+void VokWindow::OnMouseDown(POINT at) {
+    if (ended_ || !ready_) return;
+    pressedOn_ = AreaAt(at);
+    SetCapture(window_);
+}
+
+void VokWindow::OnMouseUp(POINT at) {
+    const Area pressed = pressedOn_;
+    pressedOn_ = Area::None;
+    if (GetCapture() == window_) ReleaseCapture();
+    if (ended_ || !ready_ || pressed == Area::None) return;
+    const Area released = AreaAt(at);
+    // The window's Click takes any release inside it; a frame's only one inside that frame.
+    if (pressed == Area::Background && released != Area::None) {
+        form_.Form_Click();
+    } else if (pressed == Area::Frame2 && released == Area::Frame2) {
+        form_.Frame2_Click();
+    } else {
+        return;  // the Bläddra frame has no Click
+    }
+    Paint();
+}
+
+// ---- Painting
+
+void VokWindow::Paint() {
+    if (ended_ || window_ == nullptr) return;
+    painting_ = true;
+    PaintPlaces();
+    PaintTexts();
+    PaintLists();
+    painting_ = false;
+}
+
+void VokWindow::PaintPlaces() {
+    const FormState& state = form_.State();
+    for (const ControlDesign& design : kDesign) {
+        const std::size_t i = IndexOf(design.control);
+        const RECT rect = PixelRectOf(design.control, state.places[i]);
+        if (SameRect(rect, paintedRects_[i])) continue;
+        const int height = IsComboKind(design.kind)
+                               ? Height(rect) + PixelsFromTwips(kDropDownTwips, dpi_)
+                               : Height(rect);
+        MoveWindow(controls_[i], rect.left, rect.top, Width(rect), height, TRUE);
+        paintedRects_[i] = rect;
+    }
+    // A frame clips what sticks out of it, as if the controls lay inside it.
+    for (const ControlDesign& design : kDesign) {
+        if (design.container == Container::Window) continue;
+        const std::size_t i = IndexOf(design.control);
+        const RECT& frame = paintedRects_[IndexOf(FrameOf(design.container))];
+        const RECT& rect = paintedRects_[i];
+        if (Contains(frame, rect)) {
+            if (clipped_[i]) SetWindowRgn(controls_[i], nullptr, TRUE);
+            clipped_[i] = false;
+            continue;
+        }
+        RECT visible{};
+        IntersectRect(&visible, &frame, &rect);
+        OffsetRect(&visible, -rect.left, -rect.top);
+        // The system owns the region from here on.
+        SetWindowRgn(controls_[i],
+                     CreateRectRgn(visible.left, visible.top, visible.right, visible.bottom), TRUE);
+        clipped_[i] = true;
+    }
+}
+
+void VokWindow::SetText(HWND control, std::u8string& shown, const std::u8string& text) {
+    if (shown == text) return;
+    SetWindowTextW(control, WideFromUtf8(text).c_str());
+    shown = text;
+}
+
+void VokWindow::PaintTexts() {
+    const FormState& state = form_.State();
+    SetText(ControlHandle(Control::Frame1), paintedFrame1Caption_, state.frame1Caption);
+    SetText(ControlHandle(Control::Filnamn_1), paintedFilnamn_[1], state.filnamn[1]);
+    SetText(ControlHandle(Control::Filnamn_2), paintedFilnamn_[2], state.filnamn[2]);
+    const std::pair<Control, int> checks[] = {{Control::Check1_1, state.check1[1]},
+                                              {Control::Check1_2, state.check1[2]},
+                                              {Control::Option1_0, state.option1 == 0 ? 1 : 0},
+                                              {Control::Option1_1, state.option1 == 1 ? 1 : 0}};
+    for (const auto& [control, value] : checks) {
+        HWND button = ControlHandle(control);
+        const WPARAM wanted = value != 0 ? BST_CHECKED : BST_UNCHECKED;
+        if (static_cast<WPARAM>(SendMessageW(button, BM_GETCHECK, 0, 0)) != wanted) {
+            SendMessageW(button, BM_SETCHECK, wanted, 0);
+        }
+    }
+}
+
+void VokWindow::PaintLists() {
+    const FormState& state = form_.State();
+    HWND drives = ControlHandle(Control::Drive1);
+    if (!listsPainted_ || paintedDrives_.size() != state.drives.size() ||
+        !std::equal(paintedDrives_.begin(), paintedDrives_.end(), state.drives.begin(),
+                    [](const DriveEntry& a, const DriveEntry& b) {
+                        return a.label == b.label && a.designation == b.designation;
+                    })) {
+        SendMessageW(drives, CB_RESETCONTENT, 0, 0);
+        for (const DriveEntry& drive : state.drives) {
+            SendMessageW(drives, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(WideFromUtf8(drive.label).c_str()));
+        }
+        paintedDrives_ = state.drives;
+    }
+    if (SelectedIndex(drives, CB_GETCURSEL) != state.driveIndex) {
+        SendMessageW(drives, CB_SETCURSEL, Index(state.driveIndex), 0);
+    }
+
+    HWND folders = ControlHandle(Control::Dir1);
+    if (!listsPainted_ || paintedDirRevision_ != state.dirRevision) {
+        SendMessageW(folders, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(folders, LB_RESETCONTENT, 0, 0);
+        int here = -1;
+        for (const FolderRow& row : state.dirRows) {
+            const auto added = static_cast<int>(SendMessageW(
+                folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(row.text).c_str())));
+            if (row.kind == FolderRowKind::Here) here = added;
+        }
+        SendMessageW(folders, LB_SETCURSEL, Index(here), 0);  // the folder shown stands out
+        SendMessageW(folders, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(folders, nullptr, TRUE);
+        paintedDirRevision_ = state.dirRevision;
+    }
+
+    HWND files = ControlHandle(Control::File1);
+    if (!listsPainted_ || paintedFileRevision_ != state.fileRevision) {
+        SendMessageW(files, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(files, LB_RESETCONTENT, 0, 0);
+        for (const std::u8string& name : state.fileNames) {
+            SendMessageW(files, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(WideFromUtf8(name).c_str()));
+        }
+        SendMessageW(files, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(files, nullptr, TRUE);
+        paintedFileRevision_ = state.fileRevision;
+    }
+    if (SelectedIndex(files, LB_GETCURSEL) != state.fileIndex) {
+        SendMessageW(files, LB_SETCURSEL, Index(state.fileIndex), 0);
+    }
+
+    HWND combo = ControlHandle(Control::Combo1);
+    if (!listsPainted_ || paintedComboItems_ != state.comboItems) {
+        SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+        for (const std::u8string& item : state.comboItems) {
+            SendMessageW(combo, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+        }
+        paintedComboItems_ = state.comboItems;
+        paintedComboText_.clear();
+        SetWindowTextW(combo, WideFromUtf8(state.comboText).c_str());
+        paintedComboText_ = state.comboText;
+    }
+    SetText(combo, paintedComboText_, state.comboText);
+    listsPainted_ = true;
+}
+
+// ---- What the form asks of the window
+
+void VokWindow::SetBusy(bool busy) {
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void VokWindow::ShowMessage(std::u8string_view title, std::u8string_view text) {
+    MessageBoxW(window_, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
+                MB_ICONWARNING | MB_OK | MB_APPLMODAL);
+}
+
+std::string VokWindow::ShortDate(std::chrono::system_clock::time_point moment) {
+    // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+    const std::int64_t ticks =
+        std::chrono::duration_cast<Ticks>(moment.time_since_epoch()).count() +
+        kTicksFrom1601To1970;
+    if (ticks < 0) return {};
+    const auto value = static_cast<std::uint64_t>(ticks);
+    FILETIME utc{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
+    SYSTEMTIME universal{};
+    SYSTEMTIME local{};
+    if (!FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+        return {};
+    }
+    wchar_t date[96] = {};
+    const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date,
+                                      static_cast<int>(std::size(date)));
+    if (length <= 1) return {};
+    return Windows1252FromWide(std::wstring_view(date, static_cast<std::size_t>(length - 1)));
+}
+
+void VokWindow::EndProgram() {
+    // At once: no handler runs after this, and the message loop ends.
+    ended_ = true;
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+int RunMessageLoop(HWND window) {
+    MSG message{};
+    int result = 0;
+    while ((result = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return result < 0 ? 1 : static_cast<int>(message.wParam);
+}
+
+}  // namespace vok::win32

@@ -1,0 +1,120 @@
+// The window Vok on the Win32 API: controls from the design, events to the form, paint from its state.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design.h"
+#include "gdi_handles.h"
+#include "vok_form.h"
+
+namespace vok::win32 {
+
+inline constexpr wchar_t kWindowClassName[] = L"VokWindow";
+
+// The dots per inch of the screen, which the twips of the design are converted at.
+int SystemDpi();
+
+// "MS Sans Serif" at 8.25 points for a dpi, bold or regular.
+Font DesignFont(int dpi, bool bold);
+
+class VokWindow final : private FormHost {
+public:
+    // Builds the form over the file system; Create makes the window, Show shows and lays it out.
+    VokWindow(HINSTANCE instance, BrowseFileSystem& files, int dpi = SystemDpi());
+    ~VokWindow() override;
+    VokWindow(const VokWindow&) = delete;
+    VokWindow& operator=(const VokWindow&) = delete;
+
+    // Registers the window class once per process.
+    static bool RegisterWindowClass(HINSTANCE instance);
+
+    // Creates the window and its controls hidden, and runs Load; false when Windows refuses.
+    bool Create();
+    // Shows the window, lays it out for the first time and puts the focus on Drive1.
+    void Show(int showCommand);
+
+    HWND Handle() const { return window_; }
+    HWND ControlHandle(Control control) const {
+        return controls_[static_cast<std::size_t>(control)];
+    }
+    int Dpi() const { return dpi_; }
+    HFONT ControlFont() const { return controlFont_.Get(); }
+    HFONT WindowFont() const { return windowFont_.Get(); }
+    const VokForm& Form() const { return form_; }
+    // True once Sluta or the close button has ended the program.
+    bool Ended() const { return ended_; }
+    // True while the hourglass is up (a conversion runs).
+    bool Busy() const { return busy_; }
+    // The pixel rectangle a place in twips takes in the client area, for a control's container.
+    RECT PixelRectOf(Control control, const Place& place) const;
+
+private:
+    // FormHost
+    void SetBusy(bool busy) override;
+    void ShowMessage(std::u8string_view title, std::u8string_view text) override;
+    std::string ShortDate(std::chrono::system_clock::time_point moment) override;
+    void EndProgram() override;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK FolderListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR self);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    HWND CreateControl(const ControlDesign& design);
+    void OnCommand(int id, int code, HWND from);
+    void OnSize();
+    void OnMouseDown(POINT at);
+    void OnMouseUp(POINT at);
+    void OnToggleMouseDown();
+
+    // Brings every control in line with the form's state, touching only what differs.
+    void Paint();
+    void PaintPlaces();
+    void PaintTexts();
+    void PaintLists();
+    void SetText(HWND control, std::u8string& shown, const std::u8string& text);
+
+    // Which part of the client area a point lies in, for the clicks on bare background.
+    enum class Area { None, Background, Frame2, Frame1 };
+    Area AreaAt(POINT at) const;
+
+    HINSTANCE instance_;
+    int dpi_;
+    VokForm form_;
+    HWND window_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};
+    Font windowFont_;
+    Font controlFont_;
+    Brush background_;
+    bool ready_ = false;     // the controls exist and Load has run
+    bool painting_ = false;  // notifications caused by painting are the window's own
+    bool ended_ = false;
+    bool busy_ = false;
+    Area pressedOn_ = Area::None;
+    HWND lastFocus_ = nullptr;
+
+    // What was painted last, so that only what differs is written.
+    std::array<RECT, kControlCount> paintedRects_{};
+    std::array<bool, kControlCount> clipped_{};
+    std::u8string paintedFrame1Caption_;
+    std::array<std::u8string, 3> paintedFilnamn_;
+    std::u8string paintedComboText_;
+    std::vector<DriveEntry> paintedDrives_;
+    std::vector<std::u8string> paintedComboItems_;
+    std::uint64_t paintedDirRevision_ = 0;
+    std::uint64_t paintedFileRevision_ = 0;
+    bool listsPainted_ = false;
+};
+
+// Runs the message loop with the dialog keys (Tab, arrows) for the window; gives the exit code.
+int RunMessageLoop(HWND window);
+
+}  // namespace vok::win32
