@@ -36,6 +36,11 @@ struct ConversionJob {
     std::int16_t EntryLineIndex = 0;
     std::int16_t SourceHeaderIndex = 0;
     std::int16_t RegistrationMark = 0;
+    // Date markers that belong in front of Kommentar: counted, and put there when the record is
+    // written, so that a birth line costs the same however long the comments have grown.
+    std::int32_t PendingDateMarkers = 0;
+    // How much of Kyrkobokf is known to hold no census word, so that no text is searched twice.
+    std::size_t CensusSearchedTo = 0;
     std::uint32_t recordsWritten = 0;  // for the summary only
 
     RecordQueue records;  // last: its thread writes to output and notes until it stops

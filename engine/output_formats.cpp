@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "report_fields.h"
 #include "sdb1_reader.h"
 
 namespace vok {
@@ -121,6 +122,7 @@ void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
 // starts the next one afresh.
 void WriteFilledRecord(ConversionJob& job) {
     if (job.record.Foddat.empty()) job.record.Foddat = job.PersonnrDate;
+    PutDateMarkersInFront(job.record.Kommentar, job.PendingDateMarkers);
     if (job.records.Running()) {
         job.records.Add(job.record, job.RecordCounter);
     } else {
@@ -132,6 +134,8 @@ void WriteFilledRecord(ConversionJob& job) {
     job.EntryLineIndex = 0;
     job.SourceHeaderIndex = 0;
     job.RegistrationMark = 0;
+    job.PendingDateMarkers = 0;
+    job.CensusSearchedTo = 0;
 }
 
 }  // namespace

@@ -195,4 +195,17 @@ void SplitPostalLine(std::string_view line, DeathRecord& record) {
     record.Ort.assign(rest);
 }
 
+void PutDateMarkersInFront(std::string& kommentar, int count) {
+    if (count <= 0) return;
+    std::string marked;
+    marked.reserve(static_cast<std::size_t>(count) * (kDateMismatchMarker.size() + 1) +
+                   kommentar.size());
+    for (int marker = 0; marker < count; ++marker) {
+        marked += kDateMismatchMarker;
+        marked += ' ';
+    }
+    marked += kommentar;
+    kommentar.swap(marked);
+}
+
 }  // namespace vok

@@ -11,8 +11,6 @@ namespace vok {
 
 namespace {
 
-constexpr std::string_view kDateMismatch = "(F\xF6" "ddat <> Personnr)";
-
 // True when the line, lower-cased, holds letters at position (1-based); a line too short never
 // matches.
 bool HasLoweredAt(std::string_view line, std::size_t position, std::string_view letters) {
@@ -62,9 +60,9 @@ void ReadCommentLine(ConversionJob& job, std::string_view line) {
     if (!kommentar.empty()) kommentar += ' ';
     kommentar.append(line);
     const std::string& foddat = job.record.Foddat;
-    if (!foddat.empty() && foddat != job.PersonnrDate && !kommentar.starts_with(kDateMismatch)) {
-        kommentar.insert(0, 1, ' ');
-        kommentar.insert(0, kDateMismatch);
+    if (!foddat.empty() && foddat != job.PersonnrDate &&
+        !kommentar.starts_with(kDateMismatchMarker)) {
+        PutDateMarkersInFront(kommentar, 1);
     }
 }
 

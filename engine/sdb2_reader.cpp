@@ -27,7 +27,6 @@ constexpr Keyword kCivilRegistration{"folkbokf\xF6" "rd", "folkbokf\x94" "rd"};
 constexpr Keyword kSourcesHeading{"k\xE4" "llor:", "k\x84" "llor:"};
 
 constexpr std::string_view kCensusWord = "mantalsskriven";
-constexpr std::string_view kDateMismatch = "(F\xF6" "ddat <> Personnr)";
 
 bool BeginsWithEitherSpelling(std::string_view line, const Keyword& keyword) {
     return StartsWithLowered(line, keyword.windows) || StartsWithLowered(line, keyword.dos);
@@ -50,27 +49,36 @@ bool IsPageFurniture(std::string_view line) {
     return head == "Sveriges D" || head == "Poster, i " || head == "----------";
 }
 
-// The census registration is the part of the registration text from "mantalsskriven" on.
-void SplitCensusRegistration(DeathRecord& record) {
-    std::size_t census = InStrIgnoringCase(record.Kyrkobokf, kCensusWord);
+// The census registration is the part of the registration text from "mantalsskriven" on. The
+// search starts where the last one gave up (less the word's length, for a word split across an
+// append), so a registration that runs on for megabytes is searched once, not at every birth line.
+void SplitCensusRegistration(ConversionJob& job) {
+    DeathRecord& record = job.record;
+    const std::size_t overlap = kCensusWord.size() - 1;
+    const std::size_t from = job.CensusSearchedTo > overlap ? job.CensusSearchedTo - overlap : 0;
+    const std::size_t found =
+        InStrIgnoringCase(std::string_view(record.Kyrkobokf).substr(from), kCensusWord);
     // Without the word there is nothing to take out. A census text that an earlier birth line
     // of the entry took out is kept rather than wiped.
-    if (census == 0) return;
+    if (found == 0) {
+        job.CensusSearchedTo = record.Kyrkobokf.size();
+        return;
+    }
+    const std::size_t census = from + found;
     record.Mantalskr.assign(Mid(record.Kyrkobokf, census + kCensusWord.size() + 1));
     record.Kyrkobokf.resize(census - 1);
+    job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
 void ReadBirthLine(ConversionJob& job, std::string_view line) {
     DeathRecord& record = job.record;
-    if (!record.Kyrkobokf.empty()) SplitCensusRegistration(record);
+    if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
     job.RegistrationMark = 0;
 
     std::string_view dateText = SplitBirthPlace(Trim(Mid(line, 5)), record);
     NormaliseReportDateInto(record.Foddat, dateText);
-    if (!record.Foddat.empty() && record.Foddat != job.PersonnrDate) {
-        record.Kommentar.insert(0, 1, ' ');
-        record.Kommentar.insert(0, kDateMismatch);
-    }
+    // The marker goes in front of Kommentar; it is put there when the record is written.
+    if (!record.Foddat.empty() && record.Foddat != job.PersonnrDate) AddOne(job.PendingDateMarkers);
 }
 
 // Counts the line within its entry. An entry may run past what the 16-bit counters hold (a
@@ -93,8 +101,10 @@ void CountEntryLine(ConversionJob& job) {
     AddOne(job.EntryLineIndex);
 }
 
-void AppendComment(std::string& kommentar, std::string_view line) {
-    if (!kommentar.empty()) kommentar += ' ';
+// Markers still to come in front count as text already there.
+void AppendComment(ConversionJob& job, std::string_view line) {
+    std::string& kommentar = job.record.Kommentar;
+    if (!kommentar.empty() || job.PendingDateMarkers > 0) kommentar += ' ';
     kommentar.append(line);
 }
 
@@ -119,6 +129,7 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
         job.RegistrationMark = job.EntryLineIndex;
     } else if (BeginsWith(line, kParishRegistration) || BeginsWith(line, kCivilRegistration)) {
         record.Kyrkobokf.assign(line);
+        job.CensusSearchedTo = 0;
         job.RegistrationMark = job.EntryLineIndex;
     } else if (n == 2) {
         SplitName(line, record);
@@ -130,7 +141,7 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
         record.Kalla.assign(line);
         WriteRecord(job);
     } else {
-        AppendComment(record.Kommentar, line);
+        AppendComment(job, line);
     }
 }
 

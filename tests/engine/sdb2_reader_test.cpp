@@ -348,6 +348,28 @@ TEST(Sdb2Reader, SourcesHeadingAroundTheSixteenBitTopCloses) {
     }
 }
 
+TEST(Sdb2Reader, ManyBirthLinesOverOneRegistration) {
+    // The census word is looked for at every birth line, also in a registration that a later
+    // registration line replaced; the markers of all mismatching birth lines stand in front.
+    auto records = Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5", "123 45 Sm\xE5" "by",
+                                   "Kyrkobokf\xF6" "rd i A", "utan ordet",
+                                   "F\xF6" "dd 3/2 1902 i Storby", "F\xF6" "dd 3/2 1903 i Storby",
+                                   "Kyrkobokf\xF6" "rd i B, mantalsskriven i C",
+                                   "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4" "llor:",
+                                   "SDB2"}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kyrkobokf, "Kyrkobokf\xF6" "rd i B, ");
+    EXPECT_EQ(records[0].Mantalskr, "i C");
+    EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " " + std::string(kMarker) + "  Gift");
+}
+
+TEST(Sdb2Reader, MarkersOfARecordDoNotCarryOverToTheNext) {
+    auto records = Records(EntryWith({"F\xF6" "dd 3/2 1902 i Storby"}) + EntryWith({"Gift"}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " ");
+    EXPECT_EQ(records[1].Kommentar, "Gift");
+}
+
 TEST(Sdb2Reader, PrintedPagesFromDos) {
     // Two pages printed from DOS: form feeds, page heads and rules (one between the sources
     // heading and its closing line), DOS letters, a line ending in TAB and LF.
