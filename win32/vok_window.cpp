@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "regional_date.h"
 #include "resource_ids.h"
 #include "text_conversion.h"
 
@@ -594,6 +595,15 @@ void VokWindow::PaintTexts() {
             SendMessageW(button, BM_SETCHECK, wanted, 0);
         }
     }
+    // Tab visits the selected option button only: a tab stop on the other would select it
+    // as the focus arrives, and Tab alone would change the version.
+    for (Control option : {Control::Option1_0, Control::Option1_1}) {
+        HWND button = ControlHandle(option);
+        const bool selected = state.option1 == (option == Control::Option1_0 ? 0 : 1);
+        const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+        const LONG_PTR wanted = selected ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+        if (wanted != style) SetWindowLongPtrW(button, GWL_STYLE, wanted);
+    }
 }
 
 void VokWindow::PaintLists() {
@@ -676,26 +686,7 @@ void VokWindow::ShowMessage(std::u8string_view title, std::u8string_view text) {
 }
 
 std::string VokWindow::ShortDate(std::chrono::system_clock::time_point moment) {
-    // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-    constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
-    const std::int64_t ticks =
-        std::chrono::duration_cast<Ticks>(moment.time_since_epoch()).count() +
-        kTicksFrom1601To1970;
-    if (ticks < 0) return {};
-    const auto value = static_cast<std::uint64_t>(ticks);
-    FILETIME utc{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
-    SYSTEMTIME universal{};
-    SYSTEMTIME local{};
-    if (!FileTimeToSystemTime(&utc, &universal) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
-        return {};
-    }
-    wchar_t date[96] = {};
-    const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date,
-                                      static_cast<int>(std::size(date)));
-    if (length <= 1) return {};
-    return Windows1252FromWide(std::wstring_view(date, static_cast<std::size_t>(length - 1)));
+    return ShortDateText(moment);
 }
 
 void VokWindow::EndProgram() {

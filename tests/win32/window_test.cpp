@@ -1,0 +1,928 @@
+// Drives the Win32 window Vok in-process with real window messages: design places at the DPI,
+// styles and fonts, tab order, the browse toggles, the lists, Kör, Hjälp, Sluta and resizing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse_lists.h"
+#include "design.h"
+#include "text_conversion.h"
+#include "vok_window.h"
+
+namespace vok::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Helpers
+
+std::wstring Text(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring Wide(std::u8string_view text) { return WideFromUtf8(text); }
+
+LONG_PTR StyleOf(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
+
+LPARAM At(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+RECT ClientRectIn(HWND parent, HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Runs whatever is queued, as the message loop would.
+void Pump() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// A press and a release of a mouse button over a control, in its own client coordinates.
+void Press(HWND control, UINT down, UINT up, POINT at, POINT release) {
+    const WPARAM button = down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON;
+    SendMessageW(control, down, button, At(at.x, at.y));
+    SendMessageW(control, up, 0, At(release.x, release.y));
+}
+
+POINT Centre(HWND control) {
+    RECT rect{};
+    GetClientRect(control, &rect);
+    return {rect.right / 2, rect.bottom / 2};
+}
+
+void ClickCentre(HWND control) { Press(control, WM_LBUTTONDOWN, WM_LBUTTONUP, Centre(control), Centre(control)); }
+
+void Key(HWND control, WPARAM key) {
+    SetFocus(control);
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+    SendMessageW(control, WM_KEYDOWN, key, 1 | scan);
+    SendMessageW(control, WM_KEYUP, key, static_cast<LPARAM>(1 | scan | (3LL << 30)));
+}
+
+// A key as the message loop hands it over: through the dialog keys first.
+void KeyThroughLoop(HWND window, WPARAM key) {
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    message.lParam = 1;
+    if (!IsDialogMessageW(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    message.message = WM_KEYUP;
+    message.lParam = static_cast<LPARAM>(1 | (3LL << 30));
+    if (!IsDialogMessageW(window, &message)) DispatchMessageW(&message);
+    Pump();
+}
+
+void Type(HWND control, std::wstring_view text) {
+    SetFocus(control);
+    for (wchar_t c : text) SendMessageW(control, WM_CHAR, c, 1);
+}
+
+void Write(const fs::path& name, const std::string& bytes) {
+    std::ofstream file(name, std::ios::binary);
+    file << bytes;
+}
+
+std::string Read(const fs::path& name) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) return "<missing>";
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::wstring> Items(HWND list, UINT countMessage, UINT textMessage) {
+    std::vector<std::wstring> items;
+    const auto count = static_cast<int>(SendMessageW(list, countMessage, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        SendMessageW(list, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+int RowOf(HWND list, std::wstring_view text) {
+    const std::vector<std::wstring> rows = Items(list, LB_GETCOUNT, LB_GETTEXT);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == text) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A click on a row of a list box, where the user would click it.
+void ClickRow(HWND list, int row, UINT down = WM_LBUTTONDOWN) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    SendMessageW(list, down, MK_LBUTTON, At(at.x, at.y));
+    SendMessageW(list, WM_LBUTTONUP, 0, At(at.x, at.y));
+}
+
+// Report texts in Windows-1252 with CR LF line ends.
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+const std::string kSdb2Report =
+    Lines({"19010203-1234", "Andersson, Karl Johan", "Storgatan 5", "123 45 Sm\xE5" "by",
+           "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling,", "mantalsskriven i Sm\xE5" "by",
+           "D\xF6" "d 4/5 1980", "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4llor:",
+           "Skattel\xE4ngd 1981"});
+const std::string kSdb1Report =
+    Lines({"19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", "123 45 UME\xC5",
+           "D\xF6" "d 3/11 1994", "F\xF6" "dd 15/4 1912 i Ume\xE5", "Mantalsskriven Ume\xE5",
+           "Kyrkobokf. Ume\xE5 stadsf\xF6rs.", "\xC4nka", "K\xE4lla: SDB1"});
+const std::string kTableHeader =
+    "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
+    "Kommentar;Kalla;\r\n";
+
+const std::wstring kBrowse = L"Bl\u00e4ddra";
+const std::wstring kBrowseLead = L"Bl\u00e4ddra: ";
+
+// A folder of its own for each test, which is also the process's working folder meanwhile: the
+// browse lists start there and the help looks there.
+class WorkingFolder {
+public:
+    WorkingFolder() {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path_ = fs::path(temp) / (L"vok-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(GetTickCount64()));
+        fs::create_directories(path_);
+        previous_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Three reports, an export, a file no pattern lists, and a folder whose name matches.
+        for (const char* name : {"RAPPORT.TXT", "Filin.Txt", "sdb1.prn", "lista.frl", "README"}) {
+            Write(folder_.Path() / name, "x");
+        }
+        fs::create_directory(folder_.Path() / "Arkiv.txt");
+        Write(folder_.Path() / "Arkiv.txt" / "gammal.txt", "x");
+        Open();
+    }
+    void TearDown() override {
+        window_.reset();
+        Pump();
+    }
+
+    void Open(int dpi = SystemDpi()) {
+        window_.reset();
+        Pump();
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        ASSERT_TRUE(VokWindow::RegisterWindowClass(instance));
+        window_ = std::make_unique<VokWindow>(instance, BrowseFileSystemOfThisMachine(), dpi);
+        ASSERT_TRUE(window_->Create());
+        window_->Show(SW_SHOWNORMAL);
+        Pump();
+    }
+
+    HWND Window() const { return window_->Handle(); }
+    HWND Ctl(Control control) const { return window_->ControlHandle(control); }
+    const FormState& State() const { return window_->Form().State(); }
+    int Px(int twips) const { return PixelsFromTwips(twips, window_->Dpi()); }
+    bool Down(Control toggle) const {
+        return SendMessageW(Ctl(toggle), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    std::wstring DirPath() const { return Wide(State().dirPath); }
+
+    // Sets the client area to a size in twips, as dragging the border would.
+    void ResizeClient(int widthTwips, int heightTwips) {
+        RECT outer{0, 0, Px(widthTwips), Px(heightTwips)};
+        AdjustWindowRectEx(&outer, static_cast<DWORD>(StyleOf(Window())), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_EXSTYLE)));
+        SetWindowPos(Window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+    }
+    RECT Client() const {
+        RECT client{};
+        GetClientRect(Window(), &client);
+        return client;
+    }
+
+    WorkingFolder folder_;
+    std::unique_ptr<VokWindow> window_;
+};
+
+// ---- The window and its controls
+
+TEST_F(WindowTest, WindowHasItsCaptionClassBorderIconAndDesignClientArea) {
+    EXPECT_EQ(Text(Window()), L"Vok");
+    EXPECT_EQ(ClassOf(Window()), kWindowClassName);
+    const LONG_PTR style = StyleOf(Window());
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_NE(GetClassLongPtrW(Window(), GCLP_HICON), 0);
+    const RECT client = Client();
+    EXPECT_EQ(client.right, Px(3945));
+    EXPECT_EQ(client.bottom, Px(4065));  // the first layout leaves the design height
+}
+
+TEST_F(WindowTest, ControlsHaveTheirKindsCaptionsAndStyles) {
+    struct Expected {
+        Control control;
+        const wchar_t* windowClass;
+        const wchar_t* text;
+    };
+    const Expected controls[] = {
+        {Control::Command1_2, L"Button", L"K\u00f6r"},     {Control::Command1_1, L"Button", L"Hj\u00e4lp"},
+        {Control::Command1_0, L"Button", L"Sluta"},        {Control::Option1_0, L"Button", L"SDB2"},
+        {Control::Option1_1, L"Button", L"SDB1"},          {Control::Frame2, L"Button", L"Filnamn"},
+        {Control::Check1_1, L"Button", L"In"},             {Control::Check1_2, L"Button", L"Ut"},
+        {Control::Filnamn_1, L"Edit", L"Filin.Txt"},       {Control::Filnamn_2, L"Edit", L"FilUt.Txt"},
+        {Control::Frame1, L"Button", L"Bl\u00e4ddra"},     {Control::Dir1, L"ListBox", nullptr},
+        {Control::File1, L"ListBox", nullptr},             {Control::Drive1, L"ComboBox", nullptr},
+        {Control::Combo1, L"ComboBox", L"*.txt;*.prn"},
+    };
+    for (const Expected& expected : controls) {
+        HWND control = Ctl(expected.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(GetParent(control), Window());
+        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), expected.windowClass), 0) << ClassOf(control);
+        if (expected.text != nullptr) {
+            EXPECT_EQ(Text(control), expected.text);
+        }
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                  window_->ControlFont());
+    }
+    const auto type = [&](Control control) { return StyleOf(Ctl(control)) & BS_TYPEMASK; };
+    for (Control button : {Control::Command1_0, Control::Command1_1, Control::Command1_2}) {
+        EXPECT_EQ(type(button), BS_PUSHBUTTON);  // no default button
+    }
+    for (Control toggle : {Control::Check1_1, Control::Check1_2}) {
+        EXPECT_EQ(type(toggle), BS_CHECKBOX);
+        EXPECT_TRUE(StyleOf(Ctl(toggle)) & BS_PUSHLIKE);
+    }
+    EXPECT_EQ(type(Control::Option1_0), BS_AUTORADIOBUTTON);
+    EXPECT_EQ(type(Control::Option1_1), BS_AUTORADIOBUTTON);
+    EXPECT_EQ(type(Control::Frame1), BS_GROUPBOX);
+    EXPECT_EQ(type(Control::Frame2), BS_GROUPBOX);
+    EXPECT_TRUE(Down(Control::Option1_0));
+    EXPECT_FALSE(Down(Control::Option1_1));
+    EXPECT_FALSE(Down(Control::Check1_1));
+    EXPECT_FALSE(Down(Control::Check1_2));
+    for (Control box : {Control::Filnamn_1, Control::Filnamn_2}) {
+        EXPECT_GE(static_cast<unsigned long long>(SendMessageW(Ctl(box), EM_GETLIMITTEXT, 0, 0)),
+                  0x7FFFFFFEull);
+    }
+    for (Control list : {Control::Dir1, Control::File1}) {
+        EXPECT_TRUE(StyleOf(Ctl(list)) & LBS_NOTIFY);
+        EXPECT_FALSE(StyleOf(Ctl(list)) & LBS_SORT);
+    }
+    EXPECT_EQ(StyleOf(Ctl(Control::Drive1)) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(StyleOf(Ctl(Control::Combo1)) & 3, CBS_DROPDOWN);
+    EXPECT_FALSE(StyleOf(Ctl(Control::Combo1)) & CBS_SORT);
+    EXPECT_EQ(Items(Ctl(Control::Combo1), CB_GETCOUNT, CB_GETLBTEXT),
+              (std::vector<std::wstring>{L"*.txt;*.prn", L"*.txt", L"*.prn", L"*.frl", L"*.*"}));
+}
+
+TEST_F(WindowTest, FontsAreMsSansSerifAtEightPointsQuarterForTheDpi) {
+    for (int dpi : {96, 120, 144}) {
+        Open(dpi);
+        LOGFONTW regular{};
+        LOGFONTW bold{};
+        ASSERT_NE(GetObjectW(window_->ControlFont(), sizeof(regular), &regular), 0);
+        ASSERT_NE(GetObjectW(window_->WindowFont(), sizeof(bold), &bold), 0);
+        const LONG height = -std::lround(8.25 * dpi / 72.0);
+        EXPECT_EQ(regular.lfHeight, height) << dpi;
+        EXPECT_EQ(bold.lfHeight, height) << dpi;
+        EXPECT_EQ(std::wstring(regular.lfFaceName), L"MS Sans Serif");
+        EXPECT_EQ(regular.lfWeight, FW_NORMAL);
+        EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    }
+}
+
+TEST_F(WindowTest, WindowAndFramesAreLightGrey) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(Window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(GetPixel(memory, 3, 3), RGB(192, 192, 192));
+    for (Control frame : {Control::Frame1, Control::Frame2}) {
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+            Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory),
+            reinterpret_cast<LPARAM>(Ctl(frame))));
+        LOGBRUSH colour{};
+        ASSERT_NE(GetObjectW(brush, sizeof(colour), &colour), 0);
+        EXPECT_EQ(colour.lbColor, RGB(192, 192, 192));
+        EXPECT_EQ(GetBkColor(memory), RGB(192, 192, 192));
+        EXPECT_EQ(GetTextColor(memory), GetSysColor(COLOR_WINDOWTEXT));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// The design places after the first layout, which moves only the lists of the Bläddra frame
+// and gives that frame the rest of the client area.
+struct PlaceRow {
+    Control control;
+    Place twips;
+};
+constexpr PlaceRow kPlacesAtFirstShowing[] = {
+    {Control::Command1_2, {30, 0, 525, 285}},     {Control::Command1_1, {570, 0, 525, 285}},
+    {Control::Command1_0, {1110, 0, 525, 285}},   {Control::Option1_0, {2340, 0, 765, 255}},
+    {Control::Option1_1, {3150, 0, 765, 255}},    {Control::Frame2, {30, 390, 3915, 945}},
+    {Control::Check1_1, {90, 270, 525, 285}},     {Control::Check1_2, {90, 540, 525, 285}},
+    {Control::Filnamn_1, {660, 270, 3165, 285}},  {Control::Filnamn_2, {660, 540, 3165, 285}},
+    {Control::Frame1, {30, 1440, 3915, 2625}},    {Control::Dir1, {90, 240, 1687, 1890}},
+    {Control::File1, {1867, 240, 1958, 1890}},    {Control::Drive1, {90, 2220, 1687, 315}},
+    {Control::Combo1, {1867, 2220, 1958, 315}},
+};
+
+void ExpectPixelPlace(const VokWindow& window, Control control, const Place& twips) {
+    const int dpi = window.Dpi();
+    int left = twips.left;
+    int top = twips.top;
+    const Container container = DesignOf(control).container;
+    if (container != Container::Window) {
+        const Place& frame = window.Form().State().places[static_cast<std::size_t>(
+            container == Container::Frame2 ? Control::Frame2 : Control::Frame1)];
+        left += frame.left;
+        top += frame.top;
+    }
+    const RECT rect = ClientRectIn(window.Handle(), window.ControlHandle(control));
+    const int index = static_cast<int>(control);
+    EXPECT_EQ(rect.left, PixelsFromTwips(left, dpi)) << "control " << index << " at " << dpi;
+    EXPECT_EQ(rect.top, PixelsFromTwips(top, dpi)) << "control " << index << " at " << dpi;
+    EXPECT_EQ(rect.right - rect.left, PixelsFromTwips(twips.width, dpi)) << "control " << index;
+    EXPECT_EQ(rect.bottom - rect.top, PixelsFromTwips(twips.height, dpi)) << "control " << index;
+}
+
+TEST_F(WindowTest, ControlsStandAtTheirPlacesInPixelsAtTheDpi) {
+    for (const PlaceRow& row : kPlacesAtFirstShowing) {
+        const Place& state = State().places[static_cast<std::size_t>(row.control)];
+        EXPECT_EQ(state.left, row.twips.left);
+        EXPECT_EQ(state.top, row.twips.top);
+        EXPECT_EQ(state.width, row.twips.width);
+        EXPECT_EQ(state.height, row.twips.height);
+        ExpectPixelPlace(*window_, row.control, row.twips);
+    }
+    // In pixels at 96 dots per inch, 15 twips to the pixel.
+    if (window_->Dpi() == 96) {
+        const RECT run = ClientRectIn(Window(), Ctl(Control::Command1_2));
+        EXPECT_EQ(run.left, 2);
+        EXPECT_EQ(run.right, 37);
+        const RECT in = ClientRectIn(Window(), Ctl(Control::Check1_1));
+        EXPECT_EQ(in.left, 8);  // 30 + 90 twips
+        EXPECT_EQ(in.top, 44);  // 390 + 270 twips
+    }
+}
+
+TEST_F(WindowTest, ControlsFollowTheDpiOfTheScreen) {
+    for (int dpi : {120, 144}) {
+        Open(dpi);
+        EXPECT_EQ(Client().right, PixelsFromTwips(3945, dpi));
+        for (const ControlDesign& design : kDesign) {
+            ExpectPixelPlace(*window_, design.control,
+                             State().places[static_cast<std::size_t>(design.control)]);
+        }
+        // What the layout does not touch stays at its design place.
+        for (Control fixed : {Control::Command1_2, Control::Option1_1, Control::Check1_2}) {
+            ExpectPixelPlace(*window_, fixed, DesignOf(fixed).place);
+        }
+    }
+}
+
+TEST_F(WindowTest, ZOrderIsTheDesignsTabOrderWithTheFramesBeneath) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(Window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    std::vector<HWND> expected;
+    for (Control control : kTabOrder) expected.push_back(Ctl(control));
+    expected.push_back(Ctl(Control::Frame2));
+    expected.push_back(Ctl(Control::Frame1));
+    EXPECT_EQ(children, expected);
+    EXPECT_FALSE(StyleOf(Ctl(Control::Frame1)) & WS_TABSTOP);
+    EXPECT_FALSE(StyleOf(Ctl(Control::Frame2)) & WS_TABSTOP);
+}
+
+// Tab visits the option button that is selected; the arrow keys move within the pair.
+TEST_F(WindowTest, FocusStartsOnDrive1AndTabFollowsTheDesignOrder) {
+    const auto focused = [&](Control control) {
+        HWND focus = GetFocus();
+        return focus == Ctl(control) || (focus != nullptr && GetParent(focus) == Ctl(control));
+    };
+    EXPECT_TRUE(focused(Control::Drive1));
+    for (Control skipped : {Control::Option1_1, Control::Option1_0}) {
+        std::vector<Control> order;
+        for (Control control : kTabOrder) {
+            if (control != skipped) order.push_back(control);
+        }
+        for (std::size_t step = 1; step <= order.size(); ++step) {
+            KeyThroughLoop(Window(), VK_TAB);
+            const Control expected = order[step % order.size()];
+            EXPECT_TRUE(focused(expected)) << "step " << step << ", control "
+                                           << static_cast<int>(expected);
+        }
+        EXPECT_EQ(State().option1, skipped == Control::Option1_1 ? 0 : 1);  // Tab chose nothing
+        SendMessageW(Ctl(Control::Option1_1), BM_CLICK, 0, 0);
+        SetFocus(Ctl(Control::Drive1));
+    }
+    // An arrow key on the selected option moves to the other one and selects it.
+    SetFocus(Ctl(Control::Option1_1));
+    KeyThroughLoop(Window(), VK_LEFT);
+    EXPECT_TRUE(focused(Control::Option1_0));
+    EXPECT_EQ(State().option1, 0);
+    EXPECT_TRUE(Down(Control::Option1_0));
+    EXPECT_FALSE(Down(Control::Option1_1));
+}
+
+// ---- The browse toggles
+
+enum class Target { None, Input, Output };
+enum class Gesture {
+    ClickIn,
+    ClickUt,
+    DoubleClickIn,
+    WindowClick,
+    Frame2Click,
+    RunCommand,
+    HelpCommand,
+    RightPressIn,
+    PressInReleaseOutside,
+    SpaceIn,
+    SpaceUt,
+    Frame1Click,
+    ChooseSdb1,
+    TypeInName,
+};
+
+struct BrowseRow {
+    const char* name;
+    Gesture gesture;
+    Target fromNone;
+    Target fromInput;
+    Target fromOutput;
+};
+
+constexpr BrowseRow kBrowseTable[] = {
+    {"MouseClickOnIn", Gesture::ClickIn, Target::Input, Target::Input, Target::Input},
+    {"MouseClickOnUt", Gesture::ClickUt, Target::Output, Target::Output, Target::Output},
+    {"DoubleClickOnIn", Gesture::DoubleClickIn, Target::Input, Target::Input, Target::Input},
+    {"WindowBackgroundClick", Gesture::WindowClick, Target::None, Target::None, Target::None},
+    {"FilnamnFrameClick", Gesture::Frame2Click, Target::None, Target::None, Target::None},
+    {"CommandKor", Gesture::RunCommand, Target::None, Target::None, Target::None},
+    {"CommandHjalp", Gesture::HelpCommand, Target::None, Target::None, Target::None},
+    {"RightButtonOnIn", Gesture::RightPressIn, Target::None, Target::None, Target::None},
+    {"PressOnInReleasedOutside", Gesture::PressInReleaseOutside, Target::None, Target::None,
+     Target::None},
+    {"SpaceBarOnIn", Gesture::SpaceIn, Target::Input, Target::None, Target::Input},
+    {"SpaceBarOnUt", Gesture::SpaceUt, Target::Output, Target::Input, Target::None},
+    {"ClickInsideBladdraFrame", Gesture::Frame1Click, Target::None, Target::Input, Target::Output},
+    {"ChooseSdb1", Gesture::ChooseSdb1, Target::None, Target::Input, Target::Output},
+    {"TypeInANameBox", Gesture::TypeInName, Target::None, Target::Input, Target::Output},
+};
+
+struct BrowseCase {
+    BrowseRow row;
+    Target start;
+    Target end;
+};
+
+std::vector<BrowseCase> BrowseCases() {
+    std::vector<BrowseCase> cases;
+    for (const BrowseRow& row : kBrowseTable) {
+        cases.push_back({row, Target::None, row.fromNone});
+        cases.push_back({row, Target::Input, row.fromInput});
+        cases.push_back({row, Target::Output, row.fromOutput});
+    }
+    return cases;
+}
+
+// Closes the help message as soon as its modal loop runs, keeping its text.
+std::wstring g_messageText;
+std::wstring g_messageTitle;
+UINT g_messageIcon = 0;
+void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowW(L"#32770", L"Vok");
+    if (box == nullptr) return;
+    KillTimer(nullptr, timer);
+    g_messageTitle = Text(box);
+    g_messageText = Text(GetDlgItem(box, 0xFFFF));
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) ++g_messageIcon;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+void ShowHelpAndClose(HWND helpButton) {
+    g_messageText.clear();
+    g_messageTitle.clear();
+    g_messageIcon = 0;
+    SetTimer(nullptr, 0, 50, &CloseMessageBox);
+    SendMessageW(helpButton, BM_CLICK, 0, 0);
+}
+
+class BrowseTargetTest : public WindowTest, public ::testing::WithParamInterface<BrowseCase> {
+protected:
+    void Enter(Target target) {
+        if (target == Target::Input) ClickCentre(Ctl(Control::Check1_1));
+        if (target == Target::Output) ClickCentre(Ctl(Control::Check1_2));
+    }
+
+    void Perform(Gesture gesture) {
+        HWND in = Ctl(Control::Check1_1);
+        switch (gesture) {
+            case Gesture::ClickIn:
+                ClickCentre(in);
+                break;
+            case Gesture::ClickUt:
+                ClickCentre(Ctl(Control::Check1_2));
+                break;
+            case Gesture::DoubleClickIn:
+                // As Windows delivers it: the second press comes as a double-click.
+                ClickCentre(in);
+                Press(in, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Centre(in), Centre(in));
+                break;
+            case Gesture::WindowClick:
+                ClickWindowAt({Px(1950), Px(75)});  // between Sluta and SDB2
+                break;
+            case Gesture::Frame2Click:
+                ClickWindowAt({Px(30 + 450), Px(390 + 885)});  // below Ut
+                break;
+            case Gesture::Frame1Click:
+                ClickWindowAt({Px(30 + 45), Px(1440 + 120)});
+                break;
+            case Gesture::RunCommand:
+                SendMessageW(Ctl(Control::Command1_2), BM_CLICK, 0, 0);
+                break;
+            case Gesture::HelpCommand:
+                ShowHelpAndClose(Ctl(Control::Command1_1));
+                break;
+            case Gesture::RightPressIn:
+                Press(in, WM_RBUTTONDOWN, WM_RBUTTONUP, Centre(in), Centre(in));
+                break;
+            case Gesture::PressInReleaseOutside:
+                Press(in, WM_LBUTTONDOWN, WM_LBUTTONUP, {5, 5}, {-20, -20});
+                break;
+            case Gesture::SpaceIn:
+                Key(in, VK_SPACE);
+                break;
+            case Gesture::SpaceUt:
+                Key(Ctl(Control::Check1_2), VK_SPACE);
+                break;
+            case Gesture::ChooseSdb1:
+                SendMessageW(Ctl(Control::Option1_1), BM_CLICK, 0, 0);
+                break;
+            case Gesture::TypeInName:
+                Type(Ctl(Control::Filnamn_1), L"abc");
+                break;
+        }
+        Pump();
+    }
+
+    // A press and a release on the bare client area, where Windows would deliver them: the
+    // point must hit the window itself (a frame lets the press through to it).
+    void ClickWindowAt(POINT at) {
+        POINT screen = at;
+        ClientToScreen(Window(), &screen);
+        EXPECT_EQ(WindowFromPoint(screen), Window());
+        SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, At(at.x, at.y));
+        SendMessageW(Window(), WM_LBUTTONUP, 0, At(at.x, at.y));
+    }
+};
+
+TEST_P(BrowseTargetTest, FollowsTheStateTable) {
+    const BrowseCase& test = GetParam();
+    // Kör must find nothing to convert.
+    SetWindowTextW(Ctl(Control::Filnamn_1), (folder_.Path() / "saknas.txt").c_str());
+    SetWindowTextW(Ctl(Control::Filnamn_2), (folder_.Path() / "ut.txt").c_str());
+    Enter(test.start);
+    Perform(test.row.gesture);
+
+    const char* const tags[] = {"", "1", "2"};
+    // A window that never left "none" keeps the design caption: an unchanged value raises no
+    // Click.
+    const std::wstring captions[] = {test.start == Target::None ? kBrowse : kBrowseLead,
+                                     kBrowseLead + L"In", kBrowseLead + L"Ut"};
+    const auto end = static_cast<std::size_t>(test.end);
+    EXPECT_EQ(std::string(State().frame1Tag.begin(), State().frame1Tag.end()), tags[end]);
+    EXPECT_EQ(Text(Ctl(Control::Frame1)), captions[end]);
+    EXPECT_EQ(Down(Control::Check1_1), test.end == Target::Input);
+    EXPECT_EQ(Down(Control::Check1_2), test.end == Target::Output);
+    EXPECT_FALSE(fs::exists(folder_.Path() / "ut.txt"));
+}
+
+std::string BrowseCaseName(const ::testing::TestParamInfo<BrowseCase>& info) {
+    const char* const starts[] = {"FromNone", "FromInput", "FromOutput"};
+    return std::string(info.param.row.name) + starts[static_cast<int>(info.param.start)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BrowseTargetTest, ::testing::ValuesIn(BrowseCases()),
+                         BrowseCaseName);
+
+// ---- The browse lists
+
+TEST_F(WindowTest, ListsStartInTheWorkingFolder) {
+    HWND files = Ctl(Control::File1);
+    EXPECT_EQ(Items(files, LB_GETCOUNT, LB_GETTEXT),
+              (std::vector<std::wstring>{L"Filin.Txt", L"RAPPORT.TXT", L"sdb1.prn"}));
+    EXPECT_EQ(SendMessageW(files, LB_GETCURSEL, 0, 0), LB_ERR);
+    HWND folders = Ctl(Control::Dir1);
+    EXPECT_GE(RowOf(folders, L"Arkiv.txt"), 0);
+    EXPECT_EQ(fs::path(DirPath()), folder_.Path());
+    HWND drives = Ctl(Control::Drive1);
+    const auto drive = static_cast<int>(SendMessageW(drives, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(drive, State().driveIndex);
+    EXPECT_GE(drive, 0);
+    EXPECT_EQ(Items(drives, CB_GETCOUNT, CB_GETLBTEXT).size(), State().drives.size());
+}
+
+TEST_F(WindowTest, PicksFillTheTargetBoxWithFolderBackslashAndName) {
+    HWND files = Ctl(Control::File1);
+    const int report = RowOf(files, L"RAPPORT.TXT");
+    ASSERT_GE(report, 0);
+    ClickRow(files, report);  // no target yet: nothing is written
+    Pump();
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), L"Filin.Txt");
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), L"FilUt.Txt");
+
+    ClickCentre(Ctl(Control::Check1_1));
+    ClickRow(files, report);  // the name already selected, clicked again
+    Pump();
+    const std::wstring full = DirPath() + L"\\RAPPORT.TXT";
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), full);
+    EXPECT_EQ(Wide(State().filnamn[1]), full);  // no echo of the window's own write
+    EXPECT_EQ(Text(Ctl(Control::Frame1)), kBrowseLead + L"In");
+
+    ClickCentre(Ctl(Control::Check1_2));
+    ClickRow(files, RowOf(files, L"sdb1.prn"));
+    Pump();
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), full);
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), DirPath() + L"\\sdb1.prn");
+
+    // Arrow keys select too.
+    Key(files, VK_UP);
+    Pump();
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), full);
+}
+
+TEST_F(WindowTest, FolderListOpensWithDoubleClickAndEnter) {
+    HWND folders = Ctl(Control::Dir1);
+    const int archive = RowOf(folders, L"Arkiv.txt");
+    ASSERT_GE(archive, 0);
+    ClickRow(folders, archive, WM_LBUTTONDOWN);
+    ClickRow(folders, archive, WM_LBUTTONDBLCLK);
+    Pump();
+    EXPECT_EQ(fs::path(DirPath()), folder_.Path() / "Arkiv.txt");
+    EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT),
+              (std::vector<std::wstring>{L"gammal.txt"}));
+
+    const int up = RowOf(folders, L"..");
+    ASSERT_GE(up, 0);
+    SendMessageW(folders, LB_SETCURSEL, static_cast<WPARAM>(up), 0);
+    Key(folders, VK_RETURN);
+    Pump();
+    EXPECT_EQ(fs::path(DirPath()), folder_.Path());
+    EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 3u);
+}
+
+TEST_F(WindowTest, OnlyAChoiceInThePatternListFilters) {
+    HWND combo = Ctl(Control::Combo1);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    // Typing a pattern, and Enter in the field, change nothing.
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    Type(edit, L"*.frl");
+    KeyThroughLoop(Window(), VK_RETURN);
+    EXPECT_EQ(Text(combo), L"*.frl");
+    EXPECT_EQ(Wide(State().comboText), L"*.frl");
+    EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 3u);
+
+    // Choosing an item with the arrow keys filters.
+    SendMessageW(combo, CB_SETCURSEL, 2, 0);  // "*.prn"
+    Key(edit, VK_DOWN);                       // to "*.frl"
+    Pump();
+    EXPECT_EQ(Wide(State().comboText), L"*.frl");
+    EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT),
+              (std::vector<std::wstring>{L"lista.frl"}));
+    Key(edit, VK_DOWN);  // "*.*"
+    Pump();
+    EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 5u);
+}
+
+// ---- The commands
+
+struct RunCase {
+    const char* name;
+    const std::string* report;
+    bool chooseSdb1;
+    std::string table;
+};
+
+class RunTest : public WindowTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunTest, KorConvertsWithTheChosenVersion) {
+    const RunCase& test = GetParam();
+    const fs::path input = folder_.Path() / "rapport.txt";
+    const fs::path output = folder_.Path() / "lista.txt";
+    Write(input, *test.report);
+    SendMessageW(Ctl(Control::Filnamn_1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    Type(Ctl(Control::Filnamn_1), input.wstring());
+    SendMessageW(Ctl(Control::Filnamn_2), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(output.wstring().c_str()));
+    if (test.chooseSdb1) SendMessageW(Ctl(Control::Option1_1), BM_CLICK, 0, 0);
+    EXPECT_EQ(Down(Control::Option1_1), test.chooseSdb1);
+    EXPECT_EQ(Down(Control::Option1_0), !test.chooseSdb1);
+
+    SendMessageW(Ctl(Control::Command1_2), BM_CLICK, 0, 0);
+    EXPECT_EQ(Read(output), test.table);
+    EXPECT_EQ(Read(input), *test.report);
+    EXPECT_FALSE(window_->Busy());  // the hourglass is gone again
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, RunTest,
+    ::testing::Values(
+        RunCase{"Sdb2ReportAsSdb2", &kSdb2Report, false,
+                kTableHeader +
+                    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
+                    "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling, ;i Sm\xE5" "by;1901-02-03;Storby;"
+                    "Gift;Skattel\xE4ngd 1981;\r\n"},
+        RunCase{"Sdb1ReportAsSdb1", &kSdb1Report, true,
+                kTableHeader +
+                    "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
+                    "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n"},
+        // The SDB2 reader waits for a sources heading that an SDB1 report never has.
+        RunCase{"Sdb1ReportAsSdb2", &kSdb1Report, false, kTableHeader}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, HjalpShowsTheBuiltInHelpInAWarningBox) {
+    ClickCentre(Ctl(Control::Check1_1));
+    ShowHelpAndClose(Ctl(Control::Command1_1));
+    EXPECT_EQ(g_messageTitle, L"Vok");
+    EXPECT_EQ(g_messageIcon, 1u);
+    EXPECT_NE(g_messageText.find(L"D\u00f6dskivan (SDB, ver 1 och ver 2)"), std::wstring::npos);
+    EXPECT_EQ(g_messageText.find(L">>>"), std::wstring::npos);  // no Vok.Exe in this folder
+    EXPECT_FALSE(Down(Control::Check1_1));
+    EXPECT_TRUE(IsWindowEnabled(Window()));
+}
+
+TEST_F(WindowTest, HjalpReadsTheHelpFileAndDatesTheAboutLine) {
+    Write(folder_.Path() / "vokhelp.txt", "Rad ett \r\nrad tv\xE5\r\n");
+    Write(folder_.Path() / "Vok.Exe", "");
+    ShowHelpAndClose(Ctl(Control::Command1_1));
+    EXPECT_EQ(g_messageText.rfind(L"Rad ett rad tv\u00e5", 0), 0u) << g_messageText;
+    const std::size_t about = g_messageText.find(L">>> Vok.Exe version 3.0 ");
+    ASSERT_NE(about, std::wstring::npos) << g_messageText;
+    EXPECT_EQ(g_messageText.substr(g_messageText.size() - 4), L" <<<");
+}
+
+TEST_F(WindowTest, SlutaEndsTheMessageLoop) {
+    PostMessageW(Ctl(Control::Command1_0), BM_CLICK, 0, 0);
+    EXPECT_EQ(RunMessageLoop(Window()), 0);
+    EXPECT_TRUE(window_->Ended());
+    EXPECT_EQ(window_->Handle(), nullptr);
+}
+
+TEST_F(WindowTest, CloseButtonEndsTheMessageLoop) {
+    PostMessageW(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(RunMessageLoop(Window()), 0);
+    EXPECT_TRUE(window_->Ended());
+}
+
+// ---- Resizing
+
+TEST_F(WindowTest, ResizeStretchesFramesAndListsAndKeepsTheButtons) {
+    ResizeClient(6000, 5010);  // 400 x 334 pixels at 96 dots per inch
+    const int width = TwipsFromPixels(Client().right, window_->Dpi());
+    const int height = TwipsFromPixels(Client().bottom, window_->Dpi());
+    const int frameWidth = width - 30;
+    const int frameHeight = height - 1440;
+    const int half = frameWidth / 2;
+    const PlaceRow expected[] = {
+        {Control::Frame2, {30, 390, width - 30, 945}},
+        {Control::Filnamn_1, {660, 270, width - 30 - 660 - 90, 285}},
+        {Control::Filnamn_2, {660, 540, width - 30 - 660 - 90, 285}},
+        {Control::Frame1, {30, 1440, frameWidth, frameHeight}},
+        {Control::Dir1, {90, 240, half - 270, frameHeight - 315 - 180 - 240}},
+        {Control::Drive1, {90, frameHeight - 315 - 90, half - 270, 315}},
+        {Control::File1, {half - 90, 240, frameWidth - (half - 90) - 90, frameHeight - 315 - 180 - 240}},
+        {Control::Combo1, {half - 90, frameHeight - 315 - 90, frameWidth - (half - 90) - 90, 315}},
+        {Control::Command1_0, {1110, 0, 525, 285}},
+        {Control::Check1_2, {90, 540, 525, 285}},
+    };
+    if (window_->Dpi() == 96) {
+        EXPECT_EQ(width, 6000);
+        EXPECT_EQ(State().places[static_cast<std::size_t>(Control::File1)].left, 2895);
+        EXPECT_EQ(State().places[static_cast<std::size_t>(Control::File1)].width, 2985);
+    }
+    for (const PlaceRow& row : expected) {
+        const Place& state = State().places[static_cast<std::size_t>(row.control)];
+        EXPECT_EQ(state.left, row.twips.left) << static_cast<int>(row.control);
+        EXPECT_EQ(state.top, row.twips.top) << static_cast<int>(row.control);
+        EXPECT_EQ(state.width, row.twips.width) << static_cast<int>(row.control);
+        EXPECT_EQ(state.height, row.twips.height) << static_cast<int>(row.control);
+        ExpectPixelPlace(*window_, row.control, row.twips);
+    }
+}
+
+TEST_F(WindowTest, HeightSnapsBackToTheBottomOfTheBrowseFrame) {
+    ResizeClient(6000, 5010);
+    const LONG before = Client().bottom;
+    const Place frame = State().places[static_cast<std::size_t>(Control::Frame1)];
+    // Lower than the top of the frame in one change: the frame keeps its height and the
+    // window comes back to its bottom.
+    ResizeClient(6000, 1000);
+    EXPECT_EQ(Client().bottom, before);
+    EXPECT_EQ(State().places[static_cast<std::size_t>(Control::Frame1)].height, frame.height);
+    EXPECT_EQ(Client().right, Px(6000));
+}
+
+TEST_F(WindowTest, ResizeWhileMinimisedKeepsTheHeightAndRestoreLaysOutAfresh) {
+    ResizeClient(5000, 5010);
+    const FormState before = State();
+    const RECT client = Client();
+    ShowWindow(Window(), SW_MINIMIZE);
+    Pump();
+    ShowWindow(Window(), SW_RESTORE);
+    Pump();
+    EXPECT_EQ(Client().right, client.right);
+    EXPECT_EQ(Client().bottom, client.bottom);
+    for (const ControlDesign& design : kDesign) {
+        const auto i = static_cast<std::size_t>(design.control);
+        EXPECT_EQ(State().places[i].left, before.places[i].left);
+        EXPECT_EQ(State().places[i].width, before.places[i].width);
+        EXPECT_EQ(State().places[i].height, before.places[i].height);
+        ExpectPixelPlace(*window_, design.control, State().places[i]);
+    }
+}
+
+TEST_F(WindowTest, ANarrowWindowClipsTheListsToTheirFrame) {
+    ResizeClient(600, 5010);  // Frame1 570 wide: the left column would be negative
+    const Place frame = State().places[static_cast<std::size_t>(Control::Frame1)];
+    const Place dir = State().places[static_cast<std::size_t>(Control::Dir1)];
+    EXPECT_EQ(dir.width, 1687);  // the move is refused: Dir1 keeps its width
+    ASSERT_GT(dir.left + dir.width, frame.width);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(Ctl(Control::Dir1), region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ(box.right, Px(frame.left + frame.width) - Px(frame.left + dir.left));
+
+    ResizeClient(6000, 5010);  // everything fits again: no clipping
+    region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(Ctl(Control::Dir1), region), ERROR);
+    DeleteObject(region);
+}
+
+}  // namespace
+}  // namespace vok::win32
