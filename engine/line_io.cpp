@@ -1,4 +1,5 @@
-// Buffered line reading (CR and CR LF end a line, a lone LF stays in it) and CR LF line writing.
+// Buffered line reading (CR and CR LF end a line, a lone LF stays in it; LF in reports without
+// any CR) and CR LF line writing.
 #include "line_io.h"
 
 #include <algorithm>
@@ -15,20 +16,20 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 
-// A bit for every CR among the 64 bytes from bytes on (which must be 16-byte aligned), the first
-// byte's bit lowest.
-std::uint64_t CarriageReturnsIn(const char* bytes) {
+// A bit for every line end among the 64 bytes from bytes on (which must be 16-byte aligned),
+// the first byte's bit lowest.
+std::uint64_t LineEndsIn(const char* bytes, char lineEnd) {
     std::uint64_t found = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    const __m128i ends = _mm_set1_epi8(lineEnd);
     for (int part = 0; part < 4; ++part) {
         const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes) + part);
         const auto bits =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, carriageReturns)));
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, ends)));
         found |= std::uint64_t{bits} << (16 * part);
     }
 #else
-    for (int i = 0; i < 64; ++i) found |= std::uint64_t{bytes[i] == kCarriageReturn} << i;
+    for (int i = 0; i < 64; ++i) found |= std::uint64_t{bytes[i] == lineEnd} << i;
 #endif
     return found;
 }
@@ -40,9 +41,20 @@ std::uint64_t FirstBytes(std::size_t count) {
 
 }  // namespace
 
+LineEnds LineEndsOf(std::string_view report) {
+    return report.find(kCarriageReturn) == std::string_view::npos ? LineEnds::LineFeed
+                                                                   : LineEnds::CarriageReturn;
+}
+
 LineReader::LineReader(ByteSource source)
     : source_(std::move(source)), block_(std::make_unique<IoBlock>()) {
     if (!source_) exhausted_ = true;
+}
+
+void LineReader::SetLineEnds(LineEnds ends) {
+    lineEnd_ = ends == LineEnds::LineFeed ? kLineFeed : kCarriageReturn;
+    pairsWithLineFeed_ = ends == LineEnds::CarriageReturn;
+    FindLineEndsFrom(begin_);
 }
 
 bool LineReader::Fill() {
@@ -62,14 +74,14 @@ void LineReader::FindLineEndsFrom(std::size_t offset) {
         return;
     }
     piece_ = offset / kPiece * kPiece;
-    lineEnds_ = CarriageReturnsIn(block_->bytes + piece_) & FirstBytes(end_ - piece_) &
+    lineEnds_ = LineEndsIn(block_->bytes + piece_, lineEnd_) & FirstBytes(end_ - piece_) &
                 ~FirstBytes(offset - piece_);
 }
 
 bool LineReader::FindLineEndsInNextPiece() {
     if (piece_ + kPiece >= end_) return false;
     piece_ += kPiece;
-    lineEnds_ = CarriageReturnsIn(block_->bytes + piece_) & FirstBytes(end_ - piece_);
+    lineEnds_ = LineEndsIn(block_->bytes + piece_, lineEnd_) & FirstBytes(end_ - piece_);
     return true;
 }
 
@@ -104,7 +116,7 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
         }
         const char* first = block_->bytes + begin_;
         const std::size_t left = end_ - begin_;
-        const void* found = std::memchr(first, kCarriageReturn, left);
+        const void* found = std::memchr(first, lineEnd_, left);
         const std::size_t length =
             found == nullptr ? left
                              : static_cast<std::size_t>(static_cast<const char*>(found) - first);
@@ -117,7 +129,9 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
             continue;
         }
         begin_ += piece.size() + 1;
-        if (begin_ < end_) {
+        if (!pairsWithLineFeed_) {
+            // LF alone ends the line: nothing pairs with it.
+        } else if (begin_ < end_) {
             if (block_->bytes[begin_] == kLineFeed) ++begin_;
         } else {
             skipLineFeed_ = true;  // the LF of a CR LF pair may open the next block

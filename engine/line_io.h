@@ -14,8 +14,14 @@
 
 namespace vok {
 
-// Reads lines in large blocks. A lone LF does not end a line and stays in it. Memory grows only
-// with the longest line.
+// How a report's lines end: at CR or CR LF (a lone LF stays in the line), or, in a report that
+// holds no CR at all because something on the way turned every CR LF into LF, at LF.
+enum class LineEnds { CarriageReturn, LineFeed };
+
+// The line ends of a report held whole in memory.
+LineEnds LineEndsOf(std::string_view report);
+
+// Reads lines in large blocks. Memory grows only with the longest line.
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = IoBlock::kSize;
@@ -23,6 +29,9 @@ public:
     explicit LineReader(ByteSource source);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
+
+    // Lines end at CR or CR LF unless told otherwise here, before the first read.
+    void SetLineEnds(LineEnds ends);
 
     // True when no further line can be read (no bytes left, CR LF pairs counted whole).
     bool AtEnd();
@@ -37,7 +46,7 @@ private:
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
     bool Fill();
-    // Line ends are found 64 bytes at a time, a bit for each CR in one go: cheaper than a search
+    // Line ends are found 64 bytes at a time, a bit for each line end in one go: cheaper than a search
     // for each line's end, as lines are short.
     static constexpr std::size_t kPiece = 64;
     void FindLineEndsFrom(std::size_t offset);
@@ -48,9 +57,11 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t piece_ = 0;       // where the piece of the block that lineEnds_ covers starts
-    std::uint64_t lineEnds_ = 0;  // a bit for every CR in the piece from begin_ on, first lowest
+    std::uint64_t lineEnds_ = 0;  // a bit for every line end in the piece from begin_ on, first lowest
     bool exhausted_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR whose LF may open the next block
+    char lineEnd_ = '\r';
+    bool pairsWithLineFeed_ = true;  // CR LF is one line end
     std::string spanning_;       // a line that runs across blocks is gathered here
 };
 
@@ -105,7 +116,7 @@ inline std::string_view LineReader::ReadLine() {
             lineEnds_ &= lineEnds_ - 1;
             const char* first = block_->bytes + begin_;
             const std::size_t length = lineEnd - begin_;
-            begin_ = lineEnd + (block_->bytes[lineEnd + 1] == '\n' ? 2 : 1);
+            begin_ = lineEnd + (pairsWithLineFeed_ && block_->bytes[lineEnd + 1] == '\n' ? 2 : 1);
             return {first, length};
         }
     }

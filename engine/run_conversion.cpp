@@ -2,6 +2,7 @@
 #include "run_conversion.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,25 @@ ByteSink FileSink(std::FILE* file) {
     return [file](std::string_view bytes) {
         return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
+}
+
+// A report without a single CR has lost its CR LF on the way and is read with LF line ends. A
+// report of CR LF lines shows a CR in its first block, so the whole file is only read twice when
+// it has none. The file is read again from its start afterwards.
+LineEnds LineEndsOfFile(std::FILE* file) {
+    if (file == nullptr) return LineEnds::CarriageReturn;
+    std::unique_ptr<IoBlock> block = std::make_unique_for_overwrite<IoBlock>();
+    LineEnds ends = LineEnds::LineFeed;
+    for (std::size_t count; (count = std::fread(block->bytes, 1, IoBlock::kSize, file)) > 0;) {
+        if (LineEndsOf(std::string_view(block->bytes, count)) == LineEnds::CarriageReturn) {
+            ends = LineEnds::CarriageReturn;
+            break;
+        }
+    }
+    // Where the file cannot be read again from its start, it is read as it comes, as before.
+    std::clearerr(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) return LineEnds::CarriageReturn;
+    return ends;
 }
 
 // Opens an output unless it would destroy the input (or, for the notes, the output): opening
@@ -114,11 +134,13 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
     }
 
+    const LineEnds lineEnds = LineEndsOfFile(input.get());
     bool outputFailed = false;
     bool notesFailed = false;
     {
         ConversionJob job(FileSource(input.get(), summary.inputReadFailed), FileSink(output.get()),
                           FileSink(notes.get()), summary.kind, request.version);
+        job.input.SetLineEnds(lineEnds);
         job.outputHeaderName = NameInWindows1252(summary.outputName);
         job.notesHeaderName = NameInWindows1252(summary.notesName);
         ConvertReport(job);

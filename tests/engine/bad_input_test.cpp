@@ -148,10 +148,27 @@ TEST_P(BadInput, EntryOfFortyThousandLinesIsWrittenOnce) {
                                         ExpectedRow(Version()));
 }
 
-TEST_P(BadInput, LoneLineFeedsDoNotEndLines) {
-    // A report saved with LF line ends is one long line: nothing can be recognised in it.
+TEST_P(BadInput, ReportWithoutAnyCarriageReturnIsReadByItsLineFeeds) {
+    // Its CR LF were turned into LF on the way: it converts like its CR LF twin, in both
+    // outputs, also without a last line end and with empty lines between the entries.
     const std::string unixEnds = Version() == ReportVersion::Sdb2 ? Sdb2Entry("\n") : Sdb1Entry("\n");
-    EXPECT_EQ(Table(unixEnds).output, kTableHeader);
+    const std::string twin = Entry(Version());
+    for (const std::string& report : {unixEnds + "\n" + unixEnds,
+                                      unixEnds + unixEnds.substr(0, unixEnds.size() - 1)}) {
+        EXPECT_EQ(Table(report).output, kTableHeader + ExpectedRow(Version()) + ExpectedRow(Version()));
+        const std::string crlf = twin + (report.size() > 2 * unixEnds.size() ? "\r\n" : "") + twin;
+        const test::ConvertedText exported =
+            test::ConvertText(report, Version(), OutputKind::Export);
+        const test::ConvertedText exportedTwin = test::ConvertText(crlf, Version(), OutputKind::Export);
+        EXPECT_EQ(exported.output, exportedTwin.output);
+        EXPECT_EQ(exported.notes, exportedTwin.notes);
+    }
+}
+
+TEST_P(BadInput, LoneLineFeedsStayInLinesWhereTheReportHasCarriageReturns) {
+    // One CR anywhere, even at the very end, and LF ends no line: the report is one long line.
+    const std::string unixEnds = Version() == ReportVersion::Sdb2 ? Sdb2Entry("\n") : Sdb1Entry("\n");
+    EXPECT_EQ(Table(unixEnds + "\r").output, kTableHeader);
     // Inside a line a lone LF stays, and so reaches the value.
     std::string report = Entry(Version());
     report.replace(report.find("Gift"), 4, "Gift\nSkild");

@@ -45,6 +45,7 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
     }
     {
         ConversionJob job(std::move(source), std::move(output), std::move(notes), kind, version);
+        job.input.SetLineEnds(LineEndsOf(report));
         job.outputHeaderName = std::move(outputHeaderName);
         job.notesHeaderName = std::move(notesHeaderName);
         ConvertReport(job);

@@ -35,8 +35,10 @@ ByteSource PiecesSource(std::vector<std::string> pieces) {
 }
 
 // Reads the way both report readers do: test for the end, then read.
-std::vector<std::string> ReadAllLines(ByteSource source) {
+std::vector<std::string> ReadAllLines(ByteSource source,
+                                      vok::LineEnds ends = vok::LineEnds::CarriageReturn) {
     LineReader reader(std::move(source));
+    reader.SetLineEnds(ends);
     std::vector<std::string> lines;
     while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
     return lines;
@@ -63,17 +65,38 @@ const LineEndCase kLineEndCases[] = {
     {"NulBytesKept", std::string("a\0b\r\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
 };
 
-class LineEnds : public ::testing::TestWithParam<std::size_t> {};
+// Reports that hold no CR at all: LF alone ends a line, and two LF are an empty line between.
+const LineEndCase kLineFeedCases[] = {
+    {"LineFeed", "ab\ncd\n", {"ab", "cd"}},
+    {"EmptyLinesKept", "ab\n\n\ncd", {"ab", "", "", "cd"}},
+    {"FinalLineWithoutEnd", "ab\ncd", {"ab", "cd"}},
+    {"OnlyLineFeeds", "\n\n", {"", ""}},
+    {"EmptyInput", "", {}},
+};
 
-TEST_P(LineEnds, SameLinesWhateverTheChunkSize) {
+class LineEndsByChunk : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineEndsByChunk, SameLinesWhateverTheChunkSize) {
     for (const LineEndCase& lineEnd : kLineEndCases) {
         EXPECT_EQ(ReadAllLines(ChunkedSource(lineEnd.input, GetParam())), lineEnd.lines)
             << lineEnd.name;
     }
+    for (const LineEndCase& lineEnd : kLineFeedCases) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(lineEnd.input, GetParam()), vok::LineEnds::LineFeed),
+                  lineEnd.lines)
+            << lineEnd.name;
+    }
+}
+
+TEST(LineEndsOf, AnyCarriageReturnKeepsTheReportsOwnLineEnds) {
+    EXPECT_EQ(LineEndsOf("ab\ncd\n"), vok::LineEnds::LineFeed);
+    EXPECT_EQ(LineEndsOf(""), vok::LineEnds::LineFeed);
+    EXPECT_EQ(LineEndsOf("ab\ncd\n\r"), vok::LineEnds::CarriageReturn);
+    EXPECT_EQ(LineEndsOf("\rab\ncd\n"), vok::LineEnds::CarriageReturn);
 }
 
 // 1 puts every CR and LF in a block of its own; 2, 3 and 7 split pairs at varying offsets.
-INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineEnds,
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, LineEndsByChunk,
                          ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{3},
                                            std::size_t{7}, LineReader::kBlockSize));
 
