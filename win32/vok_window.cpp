@@ -76,6 +76,20 @@ int SelectedIndex(HWND control, UINT getMessage) {
     return static_cast<int>(SendMessageW(control, getMessage, 0, 0));
 }
 
+// The field of a combo box takes the design height through its item height, measured back, as
+// systems differ in what the item height counts.
+void FitComboField(HWND combo, int height) {
+    auto requested = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, Index(-1), 0));
+    for (int attempt = 0; attempt < 3 && requested > 0; ++attempt) {
+        RECT shown{};
+        GetWindowRect(combo, &shown);
+        const int difference = height - Height(shown);
+        if (difference == 0 || requested + difference <= 0) return;
+        requested += difference;
+        SendMessageW(combo, CB_SETITEMHEIGHT, Index(-1), static_cast<LPARAM>(requested));
+    }
+}
+
 }  // namespace
 
 int SystemDpi() {
@@ -217,16 +231,7 @@ HWND VokWindow::CreateControl(const ControlDesign& design) {
         instance_, nullptr);
     if (control == nullptr) return nullptr;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.Get()), FALSE);
-    if (IsComboKind(design.kind)) {
-        // The field takes the design height; the item height is what sets it.
-        RECT shown{};
-        GetWindowRect(control, &shown);
-        const auto item = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, Index(-1), 0));
-        const int border = Height(shown) - item;
-        if (item > 0 && Height(rect) - border > 0) {
-            SendMessageW(control, CB_SETITEMHEIGHT, Index(-1), Height(rect) - border);
-        }
-    }
+    if (IsComboKind(design.kind)) FitComboField(control, Height(rect));
     if (design.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     if (design.kind == ControlKind::Toggle) {
         SetWindowSubclass(control, &VokWindow::ToggleProc, kSubclassId,

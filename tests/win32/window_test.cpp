@@ -905,23 +905,33 @@ TEST_F(WindowTest, ResizeWhileMinimisedKeepsTheHeightAndRestoreLaysOutAfresh) {
     }
 }
 
-TEST_F(WindowTest, ANarrowWindowClipsTheListsToTheirFrame) {
-    ResizeClient(600, 5010);  // Frame1 570 wide: the left column would be negative
-    const Place frame = State().places[static_cast<std::size_t>(Control::Frame1)];
-    const Place dir = State().places[static_cast<std::size_t>(Control::Dir1)];
-    EXPECT_EQ(dir.width, 1687);  // the move is refused: Dir1 keeps its width
-    ASSERT_GT(dir.left + dir.width, frame.width);
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(GetWindowRgn(Ctl(Control::Dir1), region), ERROR);
-    RECT box{};
-    GetRgnBox(region, &box);
-    DeleteObject(region);
-    EXPECT_EQ(box.right, Px(frame.left + frame.width) - Px(frame.left + dir.left));
-
-    ResizeClient(6000, 5010);  // everything fits again: no clipping
-    region = CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(GetWindowRgn(Ctl(Control::Dir1), region), ERROR);
-    DeleteObject(region);
+// Just below the top of its lists the Bläddra frame is too low for them: their moves are
+// refused or take them out of the frame, and the frame clips them.
+TEST_F(WindowTest, TheBrowseFrameClipsWhatNoLongerFits) {
+    ResizeClient(6000, 1500);
+    const RECT frame = ClientRectIn(Window(), Ctl(Control::Frame1));
+    EXPECT_EQ(frame.bottom - frame.top, Px(60));
+    for (Control control : {Control::Dir1, Control::File1, Control::Drive1, Control::Combo1}) {
+        const RECT rect = ClientRectIn(Window(), Ctl(control));
+        ASSERT_FALSE(rect.top >= frame.top && rect.bottom <= frame.bottom) << static_cast<int>(control);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const int kind = GetWindowRgn(Ctl(control), region);
+        RECT box{};
+        GetRgnBox(region, &box);
+        DeleteObject(region);
+        ASSERT_NE(kind, ERROR) << static_cast<int>(control);
+        if (kind != NULLREGION) {
+            OffsetRect(&box, rect.left, rect.top);
+            EXPECT_GE(box.top, frame.top) << static_cast<int>(control);
+            EXPECT_LE(box.bottom, frame.bottom) << static_cast<int>(control);
+        }
+    }
+    ResizeClient(6000, 5010);  // everything fits again: nothing is clipped
+    for (Control control : {Control::Dir1, Control::File1, Control::Drive1, Control::Combo1}) {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetWindowRgn(Ctl(control), region), ERROR) << static_cast<int>(control);
+        DeleteObject(region);
+    }
 }
 
 }  // namespace
