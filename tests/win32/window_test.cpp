@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,8 @@ struct BrowseCase {
     Target end;
 };
 
+void PrintTo(const BrowseCase& test, std::ostream* out) { *out << test.row.name; }
+
 std::vector<BrowseCase> BrowseCases() {
     std::vector<BrowseCase> cases;
     for (const BrowseRow& row : kBrowseTable) {
@@ -765,6 +768,8 @@ struct RunCase {
     bool chooseSdb1;
     std::string table;
 };
+
+void PrintTo(const RunCase& test, std::ostream* out) { *out << test.name; }
 
 class RunTest : public WindowTest, public ::testing::WithParamInterface<RunCase> {};
 
