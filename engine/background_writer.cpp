@@ -1,6 +1,7 @@
 // Full blocks written on a thread of their own, one block in hand at a time.
 #include "background_writer.h"
 
+#include <exception>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -26,9 +27,20 @@ BackgroundWriter::~BackgroundWriter() {
     thread_.join();
 }
 
-bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t size) {
+// A sink that throws (memory running out in a sink of its own) has failed to write.
+bool BackgroundWriter::Written(std::string_view bytes) {
+    try {
+        return sink_(bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t size,
+                                std::uint64_t wholeLinesEnd) {
     if (!thread_.joinable()) {
-        if (!failed_ && !sink_(std::string_view(block->bytes, size))) failed_ = true;
+        if (!failed_ && !Written(std::string_view(block->bytes, size))) failed_ = true;
+        if (!failed_) wholeLinesWritten_ = wholeLinesEnd;
         return !failed_;
     }
     std::unique_lock lock(mutex_);
@@ -37,6 +49,7 @@ bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t siz
     // The blocks change places instead of being copied: copying would cost as much again.
     std::swap(block, inHand_);
     inHandSize_ = size;
+    inHandWholeLinesEnd_ = wholeLinesEnd;
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -49,6 +62,12 @@ bool BackgroundWriter::Wait() {
     return !failed_;
 }
 
+std::uint64_t BackgroundWriter::WholeLinesWritten() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return wholeLinesWritten_;
+}
+
 void BackgroundWriter::WriteBlocks() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -56,9 +75,10 @@ void BackgroundWriter::WriteBlocks() {
         if (!busy_) return;  // stopping, and nothing left in hand
         // While busy_ is set the block is this thread's alone, so it is written unlocked.
         lock.unlock();
-        const bool written = sink_(std::string_view(inHand_->bytes, inHandSize_));
+        const bool written = Written(std::string_view(inHand_->bytes, inHandSize_));
         lock.lock();
         if (!written) failed_ = true;
+        if (written) wholeLinesWritten_ = inHandWholeLinesEnd_;
         busy_ = false;
         changed_.notify_all();
     }

@@ -1,6 +1,8 @@
 // Finished records written in batches on a thread of their own, in the order they were added.
 #include "record_queue.h"
 
+#include <cassert>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -44,16 +46,10 @@ RecordQueue::~RecordQueue() { Finish(); }
 void RecordQueue::Start(RecordWriter writer) {
     if (Running()) return;
     writer_ = std::move(writer);
-    filling_.resize(kBatchSize);
-    inHand_.resize(kBatchSize);
-    for (std::vector<NumberedRecord>* batch : {&filling_, &inHand_}) {
-        for (NumberedRecord& slot : *batch) {
-            for (std::string* field : FieldsOf(slot.record)) field->reserve(kStartingCapacity);
-        }
-    }
     filled_ = 0;
     filledBytes_ = 0;
     stopping_ = false;
+    failed_ = false;
     try {
         thread_ = std::thread(&RecordQueue::WriteBatches, this);
     } catch (const std::system_error&) {
@@ -62,6 +58,18 @@ void RecordQueue::Start(RecordWriter writer) {
 }
 
 void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
+    assert(Running() && "records are added between Start and Finish");
+    if (!Running()) {
+        // Without the thread a batch would never be taken: the record is written here.
+        NumberedRecord finished{std::move(record), number};
+        if (writer_ && !failed_) writer_(finished);
+        record = DeathRecord{};
+        return;
+    }
+    if (filled_ == filling_.size()) {
+        NumberedRecord& added = filling_.emplace_back();
+        for (std::string* field : FieldsOf(added.record)) field->reserve(kStartingCapacity);
+    }
     NumberedRecord& slot = filling_[filled_++];
     filledBytes_ += TextBytes(record);
     SwapFields(slot.record, record);
@@ -100,7 +108,14 @@ void RecordQueue::WriteBatches() {
         // While busy_ is set the batch is this thread's alone, so it is written unlocked.
         lock.unlock();
         for (std::size_t i = 0; i < inHandCount_; ++i) {
-            writer_(inHand_[i]);
+            if (!failed_) {
+                try {
+                    writer_(inHand_[i]);
+                } catch (const std::exception&) {
+                    failed_ = true;  // this record and the rest are lost: the outputs are incomplete
+                }
+            }
+            for (std::string* field : FieldsOf(inHand_[i].record)) field->clear();
             LetGoOfLongStorage(inHand_[i].record);
         }
         lock.lock();

@@ -25,6 +25,9 @@ struct NumberedRecord {
 // the records' storage goes round between the batches and the reader, so that nothing is
 // allocated once the first batches have been through. Memory stays bounded: a batch is handed
 // over at a set number of records or bytes of text, and a field keeps at most 128 bytes of room.
+// A batch's slots are made as records arrive, so a short run costs little to start. When the
+// writer fails (an exception, such as memory running out), that record and every later one are
+// dropped and Failed() tells so: the outputs are then incomplete.
 class alignas(kCacheLineSize) RecordQueue {
 public:
     // Writes one record, on the queue's thread, and leaves it empty.
@@ -40,10 +43,12 @@ public:
     // True from Start to Finish: records are then to be added, not written.
     bool Running() const { return thread_.joinable(); }
     // Takes over the record's contents and leaves it empty, holding the storage of an earlier
-    // record for reuse.
+    // record for reuse. Only while Running().
     void Add(DeathRecord& record, std::int32_t number);
     // Waits until every record added is written, then stops the thread.
     void Finish();
+    // True when a record could not be written; read after Finish.
+    bool Failed() const { return failed_; }
 
 private:
     // A batch is handed over when it holds this many records or this many bytes of text.
@@ -67,6 +72,7 @@ private:
     std::condition_variable changed_;
     bool busy_ = false;
     bool stopping_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace vok

@@ -2,7 +2,9 @@
 #include "run_conversion.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,17 @@ FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesIn
     return namesInput ? FileHandle() : OpenForWriting(name);
 }
 
+// Closes an output; true when it is complete. One left incomplete (the disk full, a write
+// failed) is cut back to its last whole line, so that whoever opens it finds whole records only.
+bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::uint64_t wholeLines) {
+    if (file == nullptr) return false;
+    const bool closed = CloseFile(std::move(file));
+    if (!failed && closed) return true;
+    std::error_code error;
+    if (fs::file_size(name, error) > wholeLines && !error) fs::resize_file(name, wholeLines, error);
+    return false;
+}
+
 }  // namespace
 
 OutputKind OutputKindFor(const fs::path& outputName) {
@@ -137,20 +150,34 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     const LineEnds lineEnds = LineEndsOfFile(input.get());
     bool outputFailed = false;
     bool notesFailed = false;
+    std::uint64_t outputWholeLines = 0;
+    std::uint64_t notesWholeLines = 0;
     {
         ConversionJob job(FileSource(input.get(), summary.inputReadFailed), FileSink(output.get()),
                           FileSink(notes.get()), summary.kind, request.version);
         job.input.SetLineEnds(lineEnds);
         job.outputHeaderName = NameInWindows1252(summary.outputName);
         job.notesHeaderName = NameInWindows1252(summary.notesName);
-        ConvertReport(job);
-        outputFailed = !job.output.Flush();
-        notesFailed = !job.notes.Flush();
+        // Memory running out on the way leaves the outputs incomplete; it is no reason to end
+        // the program.
+        bool converted = true;
+        try {
+            ConvertReport(job);
+        } catch (const std::exception&) {
+            converted = false;
+        }
+        const bool recordsLost = !converted || job.records.Failed();
+        outputFailed = !job.output.Flush() || recordsLost;
+        notesFailed = !job.notes.Flush() || recordsLost;
+        outputWholeLines = job.output.WholeLinesWritten();
+        notesWholeLines = job.notes.WholeLinesWritten();
         summary.recordsWritten = job.recordsWritten;
     }
     input.reset();
-    summary.outputWritten = output != nullptr && !outputFailed && CloseFile(std::move(output));
-    summary.notesWritten = notes != nullptr && !notesFailed && CloseFile(std::move(notes));
+    summary.outputWritten = CloseOutput(std::move(output), outputFailed, summary.outputName,
+                                        outputWholeLines);
+    summary.notesWritten =
+        CloseOutput(std::move(notes), notesFailed, summary.notesName, notesWholeLines);
     return summary;
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
+#include <new>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "convert_text.h"
 #include "output_formats.h"
 #include "record_queue.h"
+#include "run_conversion.h"
 #include "sdb1_reader.h"
 #include "sdb2_reader.h"
 
@@ -131,6 +135,101 @@ TEST(RecordQueue, ConvertingWritesWhatWritingOneByOneWrites) {
             EXPECT_EQ(converted.recordsWritten, 3000u);
         }
     }
+}
+
+TEST(RecordQueue, AWriterThatThrowsLosesTheRestAndSaysSo) {
+    std::vector<std::int32_t> written;
+    RecordQueue queue;
+    queue.Start([&written](NumberedRecord& finished) {
+        if (finished.number == 1500) throw std::bad_alloc();
+        written.push_back(finished.number);
+    });
+    DeathRecord record;
+    for (int number = 1; number <= 3000; ++number) {
+        record = NumberedExample(number);
+        queue.Add(record, number);
+    }
+    queue.Finish();  // no std::terminate: the thread caught it
+    EXPECT_TRUE(queue.Failed());
+    ASSERT_EQ(written.size(), 1499u);
+    EXPECT_EQ(written.back(), 1499);
+}
+
+// A sink that takes the first limit bytes and then fails, as a disk does when it fills up; the
+// failing write may still have put part of its bytes on the disk.
+ByteSink FillingDisk(std::string& disk, std::size_t limit) {
+    return [&disk, limit](std::string_view bytes) {
+        const std::size_t room = limit > disk.size() ? limit - disk.size() : 0;
+        disk.append(bytes.substr(0, room));
+        return bytes.size() <= room;
+    };
+}
+
+TEST(RecordQueue, AFullDiskLeavesWholeLinesToCutBackTo) {
+    const std::string report = ManyEntries(ReportVersion::Sdb2);
+    for (OutputKind kind : {OutputKind::Table, OutputKind::Export}) {
+        for (std::size_t limit : {std::size_t{100}, std::size_t{300'000}, std::size_t{700'001}}) {
+            std::string output;
+            std::string notes;
+            std::size_t offset = 0;
+            ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
+                const std::size_t count = std::min(capacity, report.size() - offset);
+                report.copy(buffer, count, offset);
+                offset += count;
+                return count;
+            };
+            ConversionJob job(std::move(source), FillingDisk(output, limit),
+                              FillingDisk(notes, limit), kind, ReportVersion::Sdb2);
+            ConvertReport(job);
+            const bool outputFull = !job.output.Flush();
+            const bool notesFull = !job.notes.Flush();
+            EXPECT_TRUE(outputFull || notesFull) << limit;
+            // What is kept of each file ends after a whole line; only the block whose write failed
+            // is given up, and a file whose writes all went through is kept whole.
+            for (auto [bytes, whole, full] :
+                 {std::tuple{&output, job.output.WholeLinesWritten(), outputFull},
+                  std::tuple{&notes, job.notes.WholeLinesWritten(), notesFull}}) {
+                ASSERT_LE(whole, bytes->size()) << limit;
+                const std::string kept = bytes->substr(0, static_cast<std::size_t>(whole));
+                if (!kept.empty()) {
+                    EXPECT_TRUE(kept.ends_with("\r\n")) << limit;
+                }
+                if (full) {
+                    if (limit > LineWriter::kBlockSize) {
+                        EXPECT_FALSE(kept.empty()) << limit;
+                    }
+                } else {
+                    EXPECT_EQ(kept, *bytes) << limit;
+                }
+            }
+            if (kind == OutputKind::Table && limit > 1000) {
+                for (const std::string& row : test::TableRows(output.substr(0, job.output.WholeLinesWritten()))) {
+                    EXPECT_TRUE(row.ends_with(";")) << limit;
+                }
+            }
+        }
+    }
+}
+
+TEST(RecordQueue, ASinkThatThrowsIsAFailedWrite) {
+    const std::string report = ManyEntries(ReportVersion::Sdb1);
+    std::size_t offset = 0;
+    ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
+        const std::size_t count = std::min(capacity, report.size() - offset);
+        report.copy(buffer, count, offset);
+        offset += count;
+        return count;
+    };
+    int calls = 0;
+    ByteSink throwing = [&calls](std::string_view) -> bool {
+        if (++calls == 3) throw std::bad_alloc();
+        return true;
+    };
+    ConversionJob job(std::move(source), std::move(throwing), {}, OutputKind::Table,
+                      ReportVersion::Sdb1);
+    ConvertReport(job);
+    EXPECT_FALSE(job.output.Flush());
+    EXPECT_EQ(calls, 3);  // nothing is written after the failed block
 }
 
 }  // namespace
