@@ -1,6 +1,7 @@
 // One conversion run: resolve the names, open the files safely, write headers and records, close.
 #include "run_conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -33,6 +34,10 @@ std::size_t StartOfLastCharacters(std::u8string_view text, std::size_t count) {
         if (StartsCharacter(text[start])) --count;
     }
     return start;
+}
+
+std::size_t CharacterCount(std::u8string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }
 
 ByteSource FileSource(std::FILE* file, bool& readFailed) {
@@ -102,6 +107,12 @@ OutputKind OutputKindFor(const fs::path& outputName) {
 
 fs::path NotesNameFor(const fs::path& outputName) {
     std::u8string name = outputName.u8string();
+    // The last four characters go, unless that would cut into the folder ("ut/frl", a bare
+    // "frl" in the program folder): the notes file then gets ".ant" after the whole name, so
+    // that it lands beside the export and not one folder up, where it could replace a file.
+    if (CharacterCount(outputName.filename().u8string()) < kNotesCutLength) {
+        return fs::path(name + u8".ant");
+    }
     name.resize(StartOfLastCharacters(name, kNotesCutLength));
     name += u8".ant";
     return fs::path(name);
