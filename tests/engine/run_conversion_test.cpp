@@ -112,7 +112,10 @@ TEST(OutputKindFor, FrlInAnyCaseAtTheEndMakesAnExport) {
         {"ut.Frl", OutputKind::Export, "ut.ant"},
         {"listafrl", OutputKind::Export, "list.ant"},
         {"C:\\Data\\lista.frl", OutputKind::Export, "C:\\Data\\lista.ant"},
-        {"frl", OutputKind::Export, ".ant"},
+        // A name shorter than the cut keeps it all, so the notes land beside the export.
+        {"frl", OutputKind::Export, "frl.ant"},
+        {fs::path("ut") / "frl", OutputKind::Export, fs::path("ut") / "frl.ant"},
+        {fs::path("ut") / "afrl", OutputKind::Export, fs::path("ut") / ".ant"},
         {"ut.frl ", OutputKind::Table, {}},
         {"ut.fr", OutputKind::Table, {}},
         {"", OutputKind::Table, {}},
