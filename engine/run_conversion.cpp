@@ -77,9 +77,10 @@ LineEnds LineEndsOfFile(std::FILE* file) {
 
 // Opens an output unless it would destroy the input (or, for the notes, the output): opening
 // for writing empties the file at once, so the test must come first.
-FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesInput) {
+FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesInput,
+                      const FileOpener& openForWriting) {
     namesInput = SameFile(name, input);
-    return namesInput ? FileHandle() : OpenForWriting(name);
+    return namesInput ? FileHandle() : openForWriting(name);
 }
 
 // Closes an output; true when it is complete. One left incomplete (the disk full, a write
@@ -134,7 +135,8 @@ ConversionSummary RunConversion(const ConversionRequest& request) {
     return RunConversion(request, ProgramFolder());
 }
 
-ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder) {
+ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder,
+                                const FileOpeners& openers) {
     // The window shows the hourglass from before this call until it returns (its run command).
     ConversionSummary summary;
     const fs::path inputName = ResolveReportName(request.inputName, programFolder);
@@ -146,15 +148,17 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     if (!IsOrdinaryFile(inputName)) return summary;
     summary.inputFound = true;
 
-    FileHandle input = OpenForReading(inputName);
+    FileHandle input = openers.forReading(inputName);
     summary.inputOpened = input != nullptr;
-    FileHandle output = OpenOutput(summary.outputName, inputName, summary.outputIsInput);
+    FileHandle output =
+        OpenOutput(summary.outputName, inputName, summary.outputIsInput, openers.forWriting);
     FileHandle notes;
     if (summary.kind == OutputKind::Export) {
         // Two writers on one file would interleave into nonsense: the export file wins.
         summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
         if (!summary.notesIsOutput) {
-            notes = OpenOutput(summary.notesName, inputName, summary.notesIsInput);
+            notes = OpenOutput(summary.notesName, inputName, summary.notesIsInput,
+                               openers.forWriting);
         }
     }
 

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "conversion_job.h"
 #include "death_record.h"
+#include "platform.h"
 
 namespace vok {
 
@@ -35,12 +37,21 @@ std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
 // The job's sources and sinks may be files or memory.
 void ConvertReport(ConversionJob& job);
 
+// How a run opens its files: the system's way, or (in tests) one that fails on purpose.
+using FileOpener = std::function<FileHandle(const std::filesystem::path& name)>;
+struct FileOpeners {
+    FileOpener forReading = OpenForReading;
+    FileOpener forWriting = OpenForWriting;
+};
+
 // Reads the report named in the request and writes its records. The caller shows the busy
 // pointer around the call (the engine knows no toolkit).
 ConversionSummary RunConversion(const ConversionRequest& request);
 
-// The same, with the folder for bare names given (tests, and callers that know better).
+// The same, with the folder for bare names given (tests, and callers that know better), and the
+// way files are opened.
 ConversionSummary RunConversion(const ConversionRequest& request,
-                                const std::filesystem::path& programFolder);
+                                const std::filesystem::path& programFolder,
+                                const FileOpeners& openers = {});
 
 }  // namespace vok

@@ -102,8 +102,9 @@ std::string BuiltInUsageText() {
 // Lines run together with nothing between them; only an empty line of the file makes a line
 // break. The end is tested after each read, so an empty file, or one that cannot be opened,
 // still gives the one empty line of its first read.
-std::string UsageTextFromFile(const fs::path& helpFile) {
-    const FileHandle file = OpenForReading(helpFile);
+std::string UsageTextFromFile(const fs::path& helpFile,
+                              const std::function<FileHandle(const fs::path&)>& openForReading) {
+    const FileHandle file = openForReading(helpFile);
     std::FILE* const stream = file.get();
     LineReader reader([stream](char* buffer, std::size_t capacity) -> std::size_t {
         return stream != nullptr ? std::fread(buffer, 1, capacity, stream) : 0;
@@ -182,9 +183,11 @@ ProductInfo ThisProduct() {
 }
 
 std::string BuildHelpText(const fs::path& workingFolder, const ProductInfo& product,
-                          const DateToText& shortDate) {
+                          const DateToText& shortDate,
+                          const std::function<FileHandle(const fs::path&)>& openForReading) {
     const std::optional<fs::path> helpFile = FindOrdinaryFile(workingFolder, kHelpFileName);
-    std::string text = helpFile ? UsageTextFromFile(*helpFile) : BuiltInUsageText();
+    std::string text =
+        helpFile ? UsageTextFromFile(*helpFile, openForReading) : BuiltInUsageText();
     text += AboutLine(workingFolder, product, shortDate);
     return text;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform.h"
+
 namespace vok {
 
 // Writes the local calendar date of a moment in the user's short date format, as Windows-1252
@@ -29,8 +31,11 @@ ProductInfo ThisProduct();
 // HelpText for a working folder, in Windows-1252 bytes with CR LF line ends. Both files are
 // looked up in workingFolder only, regardless of case; folders, hidden and system files do not
 // count. Nothing is kept between calls.
-std::string BuildHelpText(const std::filesystem::path& workingFolder, const ProductInfo& product,
-                          const DateToText& shortDate);
+// The help file is opened with openForReading (tests give one that fails on purpose).
+std::string BuildHelpText(
+    const std::filesystem::path& workingFolder, const ProductInfo& product,
+    const DateToText& shortDate,
+    const std::function<FileHandle(const std::filesystem::path&)>& openForReading = OpenForReading);
 
 // The help text as a message box shows it: Unicode (UTF-8), each CR LF or lone CR one line
 // break ("\n").

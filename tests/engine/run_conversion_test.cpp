@@ -357,13 +357,17 @@ TEST_F(RunConversionTest, FailedWriteIsNotReportedAsWritten) {
 }
 
 TEST_F(RunConversionTest, InputThatCannotBeOpenedGivesOnlyTheHeaders) {
+    // Found, but refused when opened (as a file locked by another program, or without the right
+    // to read it, is): the opener fails on purpose, so that the test runs as root too.
     WriteFile("locked.txt", kReport);
-    fs::permissions(In("locked.txt"), fs::perms::none);
-    if (OpenForReading(In("locked.txt"))) GTEST_SKIP() << "permissions do not stop reading here";
-    const ConversionSummary summary = Run("locked.txt", "ut.txt");
+    FileOpeners openers;
+    openers.forReading = [](const fs::path&) { return FileHandle(); };
+    const ConversionSummary summary =
+        RunConversion({"locked.txt", "ut.txt", ReportVersion::Sdb2}, folder_, openers);
     EXPECT_TRUE(summary.inputFound);
     EXPECT_FALSE(summary.inputOpened);
     EXPECT_EQ(ReadFile("ut.txt"), kTableHeader);
+    EXPECT_EQ(ReadFile("locked.txt"), kReport);
 }
 
 TEST_F(RunConversionTest, SameFileAndIsOrdinaryFileOnMissingNames) {

@@ -240,12 +240,12 @@ void HelpTextTest::unreadableHelpFile() {
     WorkingFolder folder;
     folder.AddFile(QStringLiteral("vokhelp.txt"), "Egen hj\xE4lp");
     folder.AddProductFile();
-    const QString helpFile = folder.FilePath(QStringLiteral("vokhelp.txt"));
-    QVERIFY(QFile::setPermissions(helpFile, QFileDevice::Permissions()));
-    if (QFile file(helpFile); file.open(QIODevice::ReadOnly))
-        QSKIP("the file stays readable to this user");
-    // Found but not readable: the first read gives the empty line, as an empty file does.
-    QCOMPARE(folder.HelpText(), QByteArray("\r\n") + kAboutLine);
+    // Found but not readable (refused on purpose, so that the test runs as root too): the first
+    // read gives the empty line, as an empty file does.
+    const auto refuse = [](const std::filesystem::path&) { return vok::FileHandle(); };
+    QCOMPARE(QByteArray::fromStdString(
+                 vok::BuildHelpText(folder.Path(), kProduct, kSwedishDate, refuse)),
+             QByteArray("\r\n") + kAboutLine);
 }
 
 void HelpTextTest::productFileLookup_data() {
