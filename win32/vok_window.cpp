@@ -99,6 +99,8 @@ int SystemDpi() {
     return dpi > 0 ? dpi : kDefaultDpi;
 }
 
+void ShowBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+
 Font DesignFont(int dpi, bool bold) {
     // Points are 1/72 inch; a negative height asks for the character height without leading.
     const int height = -static_cast<int>(std::lround(kFontPoints * dpi / 72.0));
@@ -314,7 +316,7 @@ LRESULT VokWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETCURSOR:
             if (busy_) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                ShowBusyPointer(true);
                 return TRUE;
             }
             break;
@@ -682,7 +684,7 @@ void VokWindow::PaintLists() {
 
 void VokWindow::SetBusy(bool busy) {
     busy_ = busy;
-    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+    ShowBusyPointer(busy);
 }
 
 void VokWindow::ShowMessage(std::u8string_view title, std::u8string_view text) {

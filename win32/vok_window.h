@@ -19,6 +19,10 @@ inline constexpr wchar_t kWindowClassName[] = L"VokWindow";
 // The dots per inch of the screen, which the twips of the design are converted at.
 int SystemDpi();
 
+// The hourglass while a conversion runs, else the arrow; the window keeps it up through
+// WM_SETCURSOR for as long as it is busy.
+void ShowBusyPointer(bool busy);
+
 // "MS Sans Serif" at 8.25 points for a dpi, bold or regular.
 Font DesignFont(int dpi, bool bold);
 

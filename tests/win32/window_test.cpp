@@ -730,8 +730,8 @@ TEST_F(WindowTest, FolderListOpensWithDoubleClickAndEnter) {
     const int up = RowOf(folders, L"..");
     ASSERT_GE(up, 0);
     SendMessageW(folders, LB_SETCURSEL, static_cast<WPARAM>(up), 0);
-    Key(folders, VK_RETURN);
-    Pump();
+    SetFocus(folders);
+    KeyThroughLoop(Window(), VK_RETURN);
     EXPECT_EQ(fs::path(DirPath()), folder_.Path());
     EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 3u);
 }
@@ -808,6 +808,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The SDB2 reader waits for a sources heading that an SDB1 report never has.
         RunCase{"Sdb1ReportAsSdb2", &kSdb1Report, false, kTableHeader}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(BusyPointer, IsTheHourglassThenTheArrow) {
+    ShowBusyPointer(true);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    ShowBusyPointer(false);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+}
 
 TEST_F(WindowTest, HjalpShowsTheBuiltInHelpInAWarningBox) {
     ClickCentre(Ctl(Control::Check1_1));
