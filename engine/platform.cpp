@@ -54,16 +54,45 @@ fs::path ProgramFile() {
 }
 #endif
 
-bool IsHidden(const fs::path& name) {
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-    const fs::path::string_type file = name.filename().native();
-    return !file.empty() && file.front() == '.';
-#endif
+// An open handle that only asks for a file's identity and attributes: it needs no right to read,
+// shares everything, so that a file another program holds open is still seen, and opens folders.
+class FileInfoHandle {
+public:
+    explicit FileInfoHandle(const fs::path& name)
+        : handle_(CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+    ~FileInfoHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    FileInfoHandle(const FileInfoHandle&) = delete;
+    FileInfoHandle& operator=(const FileInfoHandle&) = delete;
+
+    // The handle's file on a disk; false for devices ("NUL", "CON"), pipes and names not found.
+    bool Info(BY_HANDLE_FILE_INFORMATION& info) const {
+        return handle_ != INVALID_HANDLE_VALUE && GetFileType(handle_) == FILE_TYPE_DISK &&
+               GetFileInformationByHandle(handle_, &info) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Whether a name has a drive designation, "C:" before anything else.
+bool HasDrive(const fs::path::string_type& name) {
+    if (name.size() < 2 || name[1] != L':') return false;
+    const wchar_t drive = name[0];
+    return (drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z');
 }
+
+bool HasFolder(const fs::path::string_type& name) {
+    return name.find_first_of(L"\\/") != fs::path::string_type::npos || HasDrive(name);
+}
+#else
+bool HasFolder(const fs::path::string_type& name) {
+    return name.find('/') != fs::path::string_type::npos;
+}
+#endif
 
 // Windows-1252 bytes 0x80-0x9F and the code points they stand for. The five bytes the code page
 // leaves unassigned stand for the C1 controls of the same value, as Windows maps them.
@@ -132,25 +161,43 @@ fs::path ProgramFolder() {
 
 fs::path ResolveReportName(const fs::path& typed, const fs::path& programFolder) {
     const fs::path::string_type& name = typed.native();
-    if (name.find(static_cast<fs::path::value_type>(kFolderSeparator)) !=
-        fs::path::string_type::npos) {
-        return typed;
-    }
+    if (HasFolder(name)) return typed;
     if (programFolder.empty()) return typed;  // no folder known: the name stays relative
     fs::path::string_type resolved = programFolder.native();
-    // A folder that already ends in the separator (a drive or the root) does not get a second one.
-    if (resolved.back() != static_cast<fs::path::value_type>(kFolderSeparator)) {
+    // A folder that already ends in a separator (a drive or the root) does not get a second one.
+    if (!HasFolder(fs::path::string_type(1, resolved.back()))) {
         resolved += static_cast<fs::path::value_type>(kFolderSeparator);
     }
     resolved += name;
     return fs::path(resolved);
 }
 
+// A name whose listing fails counts as missing, so that no output is emptied for nothing.
+#ifdef _WIN32
+// Asked of the system itself, not of the C library's stat, which refuses "\\?\" names.
+bool IsOrdinaryFile(const fs::path& name) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!FileInfoHandle(name).Info(info)) return false;
+    constexpr DWORD kNotListed =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (info.dwFileAttributes & kNotListed) == 0;
+}
+
+// One file has one volume serial number and file index, whatever name reached it.
+bool SameFile(const fs::path& a, const fs::path& b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    if (!FileInfoHandle(a).Info(first) || !FileInfoHandle(b).Info(second)) return false;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+#else
 bool IsOrdinaryFile(const fs::path& name) {
     std::error_code error;
-    // A name whose listing fails counts as missing, so that no output is emptied for nothing.
     if (!fs::is_regular_file(fs::status(name, error)) || error) return false;
-    return !IsHidden(name);
+    const fs::path::string_type file = name.filename().native();
+    return file.empty() || file.front() != '.';
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -158,6 +205,7 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     const bool same = fs::equivalent(a, b, error);
     return !error && same;
 }
+#endif
 
 std::string NameInWindows1252(const fs::path& name) {
     const std::u8string utf8 = name.u8string();

@@ -8,7 +8,8 @@
 
 namespace vok {
 
-// The character that makes a typed name a name with a folder: "\" on Windows, "/" elsewhere.
+// The folder separator the system writes: "\" on Windows, "/" elsewhere. On Windows "/" separates
+// folders too.
 #ifdef _WIN32
 inline constexpr char kFolderSeparator = '\\';
 #else
@@ -19,15 +20,18 @@ inline constexpr char kFolderSeparator = '/';
 std::filesystem::path ProgramFolder();
 
 // A name without a folder separator is taken from programFolder; any other name stays as typed.
+// On Windows a drive designation ("C:lista.txt") also makes a name with a folder: the current
+// folder of that drive.
 std::filesystem::path ResolveReportName(const std::filesystem::path& typed,
                                         const std::filesystem::path& programFolder);
 
 // The existence test: an ordinary file, not a folder, not hidden (on POSIX: a name starting
-// with "."), not a system file. Wildcards are not expanded; a name that cannot be looked up
-// counts as missing.
+// with "."), not a system file, not a device. Wildcards are not expanded; a name that cannot be
+// looked up counts as missing.
 bool IsOrdinaryFile(const std::filesystem::path& name);
 
-// True when both names lead to the same existing file (links and spellings included).
+// True when both names lead to the same existing file, however they are spelt: links, and on
+// Windows case, either separator, ".", short 8.3 names and long-name prefixes.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The name in Windows-1252 for writing into a file; characters the code page lacks become "?".

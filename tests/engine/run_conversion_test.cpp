@@ -73,9 +73,7 @@ protected:
 TEST(ResolveReportName, BareNamesComeFromTheProgramFolderOthersStayAsTyped) {
     const fs::path folder = fs::temp_directory_path() / "prog";
     const fs::path::string_type prefix = folder.native() + fs::path::value_type(kFolderSeparator);
-#ifdef _WIN32
-    const fs::path otherSeparator = "Data/lista.txt";  // only "\" makes a folder name here
-#else
+#ifndef _WIN32
     const fs::path otherSeparator = "Data\\lista.txt";  // "\" is an ordinary character here
 #endif
     const struct {
@@ -85,7 +83,9 @@ TEST(ResolveReportName, BareNamesComeFromTheProgramFolderOthersStayAsTyped) {
         {"lista.txt", prefix + fs::path("lista.txt").native()},
         {" lista.txt ", prefix + fs::path(" lista.txt ").native()},  // not trimmed
         {"", prefix},  // an empty box names the folder itself, which is no file
-        {otherSeparator, prefix + otherSeparator.native()},
+#ifndef _WIN32
+        {otherSeparator, prefix + otherSeparator.native()},  // Windows: windows_names_test.cpp
+#endif
         {Typed("Data", "lista.txt"), Typed("Data", "lista.txt")},
         {folder / "sub" / "lista.txt", folder / "sub" / "lista.txt"},
         {Typed(".", "lista.txt"), Typed(".", "lista.txt")},
