@@ -1,0 +1,170 @@
+// The checks behind the fuzz targets: one report converted four ways, the results held against
+// each other and against the shape of the output formats.
+#include "report_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "conversion_job.h"
+#include "run_conversion.h"
+
+namespace vok::fuzz {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTableHeader =
+    "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
+    "Kommentar;Kalla;\r\n";
+constexpr std::string_view kExportHeader = "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n";
+constexpr std::string_view kNotesHeader = "Fornlid - Vok.Exe\r\nut.ant\r\n\r\n\r\n";
+
+// A broken rule must stop the fuzzer with the input that broke it.
+void Require(bool holds, const char* rule) {
+    if (holds) return;
+    std::fprintf(stderr, "broken: %s\n", rule);
+    std::abort();
+}
+
+struct Converted {
+    std::string output;
+    std::string notes;
+    std::uint32_t recordsWritten = 0;
+};
+
+// All the bytes in one read, as from a file that fits in one block.
+ByteSource WholeSource(std::string_view report) {
+    return [report, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+        const std::size_t count = std::min(capacity, report.size() - offset);
+        if (count > 0) std::memcpy(buffer, report.data() + offset, count);
+        offset += count;
+        return count;
+    };
+}
+
+// Reads of 1 to most bytes each, their sizes taken from the report's own bytes, as from a pipe:
+// every read starts a new block, so lines and CR LF pairs are split at every place.
+ByteSource PieceSource(std::string_view report, std::size_t most) {
+    return [report, most, offset = std::size_t{0}, reads = std::size_t{0}](
+               char* buffer, std::size_t capacity) mutable {
+        if (offset == report.size()) return std::size_t{0};
+        const auto pick = static_cast<unsigned char>(report[reads++ % report.size()]);
+        const std::size_t wanted = 1 + pick % most;
+        const std::size_t count = std::min({wanted, capacity, report.size() - offset});
+        std::memcpy(buffer, report.data() + offset, count);
+        offset += count;
+        return count;
+    };
+}
+
+Converted Convert(std::string_view report, ReportVersion version, OutputKind kind,
+                  ByteSource source) {
+    Converted result;
+    ByteSink output = [&result](std::string_view bytes) {
+        result.output.append(bytes);
+        return true;
+    };
+    ByteSink notes;
+    if (kind == OutputKind::Export) {
+        notes = [&result](std::string_view bytes) {
+            result.notes.append(bytes);
+            return true;
+        };
+    }
+    ConversionJob job(std::move(source), std::move(output), std::move(notes), kind, version);
+    job.input.SetLineEnds(LineEndsOf(report));
+    job.outputHeaderName = "ut.frl";
+    job.notesHeaderName = "ut.ant";
+    ConvertReport(job);
+    Require(!job.records.Failed(), "memory sinks take every record");
+    Require(job.output.Flush(), "a memory sink takes every block");
+    Require(job.notes.Flush(), "a memory sink takes every block");
+    result.recordsWritten = job.recordsWritten;
+    return result;
+}
+
+// The lines after a header block, each without its line end; the text must start with the
+// header and end with a line end.
+std::vector<std::string_view> LinesAfter(std::string_view text, std::string_view header) {
+    Require(text.starts_with(header), "an output starts with its header");
+    text.remove_prefix(header.size());
+    Require(text.empty() || text.ends_with(kLineEnd), "an output ends after a whole line");
+    std::vector<std::string_view> lines;
+    for (std::size_t end; (end = text.find(kLineEnd)) != std::string_view::npos;) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + kLineEnd.size());
+    }
+    return lines;
+}
+
+void CheckTable(const Converted& table) {
+    Require(table.notes.empty(), "a table run writes no notes");
+    const std::vector<std::string_view> rows = LinesAfter(table.output, kTableHeader);
+    Require(rows.size() == table.recordsWritten, "one table row per record written");
+    for (std::string_view row : rows) Require(row.ends_with(';'), "every table field ends with ;");
+}
+
+// The number in front of a line, up to the separator after it; empty when there is none.
+std::string_view LeadingNumber(std::string_view line, char separator) {
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || line[digits] != separator) return {};
+    return line.substr(0, digits);
+}
+
+// Shorter digit strings are smaller numbers: there are no leading zeros.
+bool NotGreater(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a <= b;
+}
+
+void CheckExport(const Converted& exported) {
+    const std::vector<std::string_view> lines = LinesAfter(exported.output, kExportHeader);
+    const std::vector<std::string_view> notes = LinesAfter(exported.notes, kNotesHeader);
+    Require(lines.size() == exported.recordsWritten, "one export line per record written");
+    Require(notes.size() == lines.size(), "one notes line per export line");
+    std::string_view previous = "0";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view number = LeadingNumber(lines[i], '\\');
+        Require(!number.empty(), "an export line starts with its record number");
+        Require(number == "0" || number.front() != '0', "record numbers have no leading zeros");
+        Require(LeadingNumber(notes[i], ':') == number,
+                "a notes line starts with the number of its export line");
+        Require(lines[i].ends_with('\\'), "every export column ends with \\");
+        Require(NotGreater(previous, number), "record numbers never go down");
+        previous = number;
+    }
+}
+
+}  // namespace
+
+void CheckReport(const std::uint8_t* data, std::size_t size, ReportVersion version) {
+    const std::string_view report(reinterpret_cast<const char*>(data), size);
+    const std::string before(report);
+    const std::size_t most = size == 0 ? 1 : 1 + static_cast<std::size_t>(data[0] % 16);
+
+    const Converted table = Convert(report, version, OutputKind::Table, WholeSource(report));
+    CheckTable(table);
+    const Converted tableInPieces =
+        Convert(report, version, OutputKind::Table, PieceSource(report, most));
+    Require(tableInPieces.output == table.output, "a table does not depend on how reads fall");
+    Require(tableInPieces.recordsWritten == table.recordsWritten, "the count does not either");
+
+    const Converted exported = Convert(report, version, OutputKind::Export, WholeSource(report));
+    CheckExport(exported);
+    const Converted exportedInPieces =
+        Convert(report, version, OutputKind::Export, PieceSource(report, most));
+    Require(exportedInPieces.output == exported.output &&
+                exportedInPieces.notes == exported.notes,
+            "an export pair does not depend on how reads fall");
+    Require(exported.recordsWritten == table.recordsWritten,
+            "the output kind does not change which records are found");
+
+    Require(report == before, "the input is never changed");
+}
+
+}  // namespace vok::fuzz
