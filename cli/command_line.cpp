@@ -1,6 +1,7 @@
 // Parsing of vok-convert's arguments and its usage text.
 #include "command_line.h"
 
+#include <string_view>
 #include <utility>
 
 namespace vok::cli {
@@ -20,8 +21,6 @@ constexpr std::u8string_view kUsage =
     u8"Slutstatus: 0 klart, 1 indatafilen saknas eller kan inte l\u00e4sas,\n"
     u8"2 felaktiga argument, 3 en utfil kunde inte skrivas (eller \u00e4r indatafilen).\n";
 
-std::u8string AsUtf8(std::string_view text) { return std::u8string(text.begin(), text.end()); }
-
 CommandLine Problem(std::u8string problem) {
     CommandLine line;
     line.action = Action::UsageError;
@@ -29,40 +28,78 @@ CommandLine Problem(std::u8string problem) {
     return line;
 }
 
+// Options are ASCII: compared character by character, whatever the system's character type.
+bool Is(const std::filesystem::path& argument, std::string_view option) {
+    const auto& text = argument.native();
+    if (text.size() != option.size()) return false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] != static_cast<unsigned char>(option[index])) return false;
+    }
+    return true;
+}
+
+bool LooksLikeOption(const std::filesystem::path& argument) {
+    const auto& text = argument.native();
+    return text.size() >= 2 && text.front() == '-';
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
+bool IsWholeUnicode(const std::filesystem::path& name) {
+    const auto& text = name.native();
+    if constexpr (sizeof(text[0]) == 2) {
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            const auto unit = static_cast<char16_t>(text[index]);
+            if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a second half alone
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const bool paired = index + 1 < text.size() &&
+                                    static_cast<char16_t>(text[index + 1]) >= 0xDC00 &&
+                                    static_cast<char16_t>(text[index + 1]) <= 0xDFFF;
+                if (!paired) return false;
+                ++index;
+            }
+        }
+    }
+    return true;  // bytes elsewhere: what is not UTF-8 is shown as it is
+}
+
+CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments) {
     CommandLine line;
-    std::vector<std::string_view> names;
+    std::vector<std::filesystem::path> names;
     bool versionGiven = false;
     bool optionsEnded = false;
-    for (std::string_view argument : arguments) {
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+    for (const std::filesystem::path& argument : arguments) {
+        if (optionsEnded || !LooksLikeOption(argument)) {
             names.push_back(argument);
-        } else if (argument == "--") {
+        } else if (Is(argument, "--")) {
             optionsEnded = true;
-        } else if (argument == "--help") {
+        } else if (Is(argument, "--help")) {
             line.action = Action::ShowUsage;
             return line;
-        } else if (argument == "--sdb1" || argument == "--sdb2") {
+        } else if (Is(argument, "--sdb1") || Is(argument, "--sdb2")) {
             const ReportVersion version =
-                argument == "--sdb1" ? ReportVersion::Sdb1 : ReportVersion::Sdb2;
+                Is(argument, "--sdb1") ? ReportVersion::Sdb1 : ReportVersion::Sdb2;
             if (versionGiven && version != line.version) {
                 return Problem(u8"--sdb1 och --sdb2 kan inte anges samtidigt");
             }
             line.version = version;
             versionGiven = true;
+        } else if (!IsWholeUnicode(argument)) {
+            return Problem(u8"ok\u00e4nt val");
         } else {
-            return Problem(u8"ok\u00e4nt val " + AsUtf8(argument));
+            return Problem(u8"ok\u00e4nt val " + argument.u8string());
         }
     }
     if (names.size() != 2) {
         return Problem(names.size() < 2 ? u8"indatafil och utfil beh\u00f6vs"
                                         : u8"f\u00f6r m\u00e5nga filnamn");
     }
+    for (const std::filesystem::path& name : names) {
+        if (!IsWholeUnicode(name)) return Problem(u8"ogiltigt tecken i ett filnamn");
+    }
     line.action = Action::Convert;
-    line.inputName = std::filesystem::path(names[0]);
-    line.outputName = std::filesystem::path(names[1]);
+    line.inputName = names[0];
+    line.outputName = names[1];
     return line;
 }
 

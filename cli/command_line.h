@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "death_record.h"
@@ -20,8 +19,13 @@ struct CommandLine {
     std::u8string problem;  // what was wrong, for a usage error
 };
 
-// Reads "[--sdb1|--sdb2] INPUT OUTPUT" or "--help"; "--" ends the options.
-CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
+// Reads "[--sdb1|--sdb2] INPUT OUTPUT" or "--help"; "--" ends the options. The arguments come
+// as the system gives them (UTF-16 on Windows, bytes elsewhere), so every name is kept whole.
+CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments);
+
+// False for a name that cannot be written as text: UTF-16 with a lone surrogate half, which
+// Windows allows in file names. Such a name can neither be shown nor put in an export header.
+bool IsWholeUnicode(const std::filesystem::path& name);
 
 // The usage text in Swedish, several lines, each ending in a line feed.
 std::u8string_view UsageText();

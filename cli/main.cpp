@@ -1,11 +1,10 @@
 // vok-convert: converts one death index report from the command line, as the window does.
-#include <cstdio>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "command_line.h"
+#include "console.h"
 #include "outcome.h"
 #include "run_conversion.h"
 
@@ -14,39 +13,49 @@ using namespace vok;
 
 namespace {
 
-void Print(std::FILE* stream, std::u8string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+// Relative to the current folder: no drive ("C:x.txt"), no root ("/x.txt", "\x.txt", "\\?\...").
+bool TypedRelative(const fs::path& typed) {
+    return !typed.has_root_name() && !typed.has_root_directory();
 }
 
 // Names are taken from the current folder, not the program's: put it in front of a relative one.
+// Every other name goes on as typed and means what the system makes of it.
 fs::path FromFolder(const fs::path& typed, const fs::path& folder) {
-    return typed.is_relative() ? folder / typed : typed;
+    return TypedRelative(typed) ? folder / typed : typed;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    const cli::CommandLine line =
-        cli::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+int Convert(const std::vector<fs::path>& arguments) {
+    const cli::CommandLine line = cli::ParseCommandLine(arguments);
     if (line.action == cli::Action::ShowUsage) {
-        Print(stdout, cli::UsageText());
+        cli::WriteText(stdout, cli::UsageText());
         return cli::kConverted;
     }
     if (line.action == cli::Action::UsageError) {
-        Print(stderr, u8"vok-convert: " + line.problem + u8" (se vok-convert --help)\n");
+        cli::WriteText(stderr, u8"vok-convert: " + line.problem + u8" (se vok-convert --help)\n");
         return cli::kUsageError;
     }
 
     std::error_code error;
     fs::path folder = fs::current_path(error);
-    if (error) folder = ".";
+    if (error || !cli::IsWholeUnicode(folder)) folder = ".";
     const ConversionRequest request{FromFolder(line.inputName, folder),
                                     FromFolder(line.outputName, folder), line.version};
     const ConversionSummary summary = RunConversion(request);
 
-    const cli::NameDisplay display{folder, line.inputName.is_relative(),
-                                   line.outputName.is_relative()};
+    const cli::NameDisplay display{folder, TypedRelative(line.inputName),
+                                   TypedRelative(line.outputName)};
     const cli::Outcome outcome = cli::DescribeOutcome(request, summary, display);
-    Print(stderr, outcome.message + u8"\n");
+    cli::WriteText(stderr, outcome.message + u8"\n");
     return outcome.exitStatus;
+}
+
+}  // namespace
+
+// Windows hands the arguments over as UTF-16, so that names outside the ANSI code page arrive.
+#ifdef _WIN32
+int wmain(int argc, wchar_t* argv[]) {
+#else
+int main(int argc, char* argv[]) {
+#endif
+    return Convert(std::vector<fs::path>(argv + 1, argv + argc));
 }

@@ -60,8 +60,9 @@ fs::path ProgramFile() {
 class FileInfoHandle {
 public:
     explicit FileInfoHandle(const fs::path& name)
-        : handle_(CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+        : handle_(CreateFileW(name.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
     ~FileInfoHandle() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
@@ -174,7 +175,8 @@ fs::path ResolveReportName(const fs::path& typed, const fs::path& programFolder)
 
 // A name whose listing fails counts as missing, so that no output is emptied for nothing.
 #ifdef _WIN32
-// Asked of the system itself, not of the C library's stat, which refuses "\\?\" names.
+// Asked by handle, as the same-file test is, so that both take every name the same way; devices
+// ("NUL", "CON") are no files.
 bool IsOrdinaryFile(const fs::path& name) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!FileInfoHandle(name).Info(info)) return false;
@@ -184,6 +186,7 @@ bool IsOrdinaryFile(const fs::path& name) {
 }
 
 // One file has one volume serial number and file index, whatever name reached it.
+// std::filesystem::equivalent of mingw's library takes "\\?\C:\x" and "C:\x" for two files.
 bool SameFile(const fs::path& a, const fs::path& b) {
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};

@@ -1,5 +1,7 @@
 # Runs vok-convert in one situation (CASE) and checks its exit status, its one message line and
-# the files it leaves. Called with -DVOK_CONVERT=<program> -DWORK_DIR=<folder> -DCASE=<name>.
+# the files it leaves. Called with -DVOK_CONVERT=<program> -DWORK_DIR=<folder> -DCASE=<name>, and
+# for a program built for Windows -DTARGET_WINDOWS=ON and -DEMULATOR=<command, "|" between words>
+# (wine here). The same expected bytes hold for both systems; only names are spelt the system's way.
 cmake_minimum_required(VERSION 3.25)
 
 string(ASCII 13 CR)
@@ -10,6 +12,22 @@ set(CRLF "${CR}\n")
 set(dir "${WORK_DIR}/${CASE}")
 file(REMOVE_RECURSE "${dir}")
 file(MAKE_DIRECTORY "${dir}")
+
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+if(TARGET_WINDOWS)
+  set(SEP "\\")
+  # The case's folder as the program names it: wine shows the Linux root as drive Z:.
+  if(dir MATCHES "^/")
+    set(abs_dir "Z:${dir}")
+  else()
+    set(abs_dir "${dir}")
+  endif()
+  string(REPLACE "/" "\\" native_dir "${abs_dir}")
+else()
+  set(SEP "/")
+  set(abs_dir "${dir}")
+  set(native_dir "${dir}")
+endif()
 
 set(SDB2_REPORT "19010203-1234${CRLF}Andersson, Karl Johan${CRLF}Storgatan 5${CRLF}123 45 Storby${CRLF}Gift${CRLF}K${AE}llor:${CRLF}SDB2${CRLF}")
 set(SDB1_REPORT "19010203-1234${CRLF}ANDERSSON, KARL${CRLF}STORGATAN 5${CRLF}123 45 STORBY${CRLF}K${AE}lla: SDB1${CRLF}")
@@ -22,7 +40,7 @@ endfunction()
 
 # Runs the program in the case's folder with the given arguments.
 function(run)
-  execute_process(COMMAND "${VOK_CONVERT}" ${ARGN} WORKING_DIRECTORY "${dir}"
+  execute_process(COMMAND ${emulator} "${VOK_CONVERT}" ${ARGN} WORKING_DIRECTORY "${dir}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(status "${status}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
@@ -58,6 +76,42 @@ function(expect_file name expected)
   if(NOT content STREQUAL wanted)
     file(READ "${dir}/${name}" shown)
     fail("${name} holds '${shown}'")
+  endif()
+endfunction()
+
+# The second line of an export or notes header: the file's own name, in Windows-1252.
+function(expect_header_name file expected)
+  file(READ "${dir}/${file}" content HEX)
+  # Line 2 as bytes: everything between the first and the second CR LF.
+  string(FIND "${content}" "0d0a" first)
+  math(EXPR start "${first} + 4")
+  string(SUBSTRING "${content}" ${start} -1 rest)
+  string(FIND "${rest}" "0d0a" length)
+  string(SUBSTRING "${rest}" 0 ${length} name)
+  string(HEX "${expected}" wanted)
+  if(NOT name STREQUAL wanted)
+    fail("${file} header names (hex) ${name}, expected ${wanted}")
+  endif()
+endfunction()
+
+# An output equal to its reference in the expected folder, the export header's name line aside.
+function(expect_same_as_reference name reference)
+  file(READ "${dir}/${name}" content HEX)
+  file(READ "${EXPECTED_DIR}/${reference}" wanted HEX)
+  if(name MATCHES "(frl|ant)$")
+    foreach(var content wanted)
+      string(FIND "${${var}}" "0d0a" first)
+      math(EXPR start "${first} + 4")
+      string(SUBSTRING "${${var}}" ${start} -1 rest)
+      string(FIND "${rest}" "0d0a" length)
+      math(EXPR after "${start} + ${length}")
+      string(SUBSTRING "${${var}}" 0 ${start} head)
+      string(SUBSTRING "${${var}}" ${after} -1 tail)
+      set(${var} "${head}${tail}")
+    endforeach()
+  endif()
+  if(NOT content STREQUAL wanted)
+    fail("${name} differs from its reference ${EXPECTED_DIR}/${reference}")
   endif()
 endfunction()
 
@@ -108,8 +162,8 @@ elseif(CASE STREQUAL "export")
   run(--sdb2 in.txt ut.frl)
   expect_status(0)
   expect_message("1 post skriven till ut.frl och ut.ant")
-  expect_file(ut.frl "Fornlid - Vok.Exe${CRLF}${dir}/ut.frl${CRLF}${CRLF}${CRLF}1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\\\\\\\\\\\\\Storby\\Storgatan 5\\\\\\SDB2\\${CRLF}")
-  expect_file(ut.ant "Fornlid - Vok.Exe${CRLF}${dir}/ut.ant${CRLF}${CRLF}${CRLF}1:Personnr: 19010203-1234@#D${OE}dadress: Storgatan 5 123 45 Storby@#Kyrkobokf${OE}rd: @#Mantalsskriven: @#Kommentar: Gift@#${CRLF}")
+  expect_file(ut.frl "Fornlid - Vok.Exe${CRLF}${native_dir}${SEP}ut.frl${CRLF}${CRLF}${CRLF}1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\\\\\\\\\\\\\Storby\\Storgatan 5\\\\\\SDB2\\${CRLF}")
+  expect_file(ut.ant "Fornlid - Vok.Exe${CRLF}${native_dir}${SEP}ut.ant${CRLF}${CRLF}${CRLF}1:Personnr: 19010203-1234@#D${OE}dadress: Storgatan 5 123 45 Storby@#Kyrkobokf${OE}rd: @#Mantalsskriven: @#Kommentar: Gift@#${CRLF}")
 
 elseif(CASE STREQUAL "sdb1")
   file(WRITE "${dir}/in.txt" "${SDB1_REPORT}")
@@ -124,20 +178,91 @@ elseif(CASE STREQUAL "relative_folder")
   file(WRITE "${dir}/sub/in.txt" "${SDB2_REPORT}")
   run(sub/in.txt sub/ut.txt)
   expect_status(0)
-  expect_message("1 post skriven till sub/ut.txt")
+  expect_message("1 post skriven till sub${SEP}ut.txt")
   expect_file(sub/ut.txt "${TABLE_HEADER}${SDB2_ROW}")
 
 elseif(CASE STREQUAL "absolute_name_as_typed")
-  # The export header shows the name exactly as typed, "./" included.
+  # The export header shows the name exactly as typed, "./" included; on Windows "Z:/..." with
+  # "/" is such a name.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
-  run("${dir}/in.txt" "${dir}/./ut.frl")
+  run("${abs_dir}/in.txt" "${abs_dir}/./ut.frl")
   expect_status(0)
-  expect_message("1 post skriven till ${dir}/./ut.frl och ${dir}/./ut.ant")
-  file(STRINGS "${dir}/ut.frl" lines)
-  list(GET lines 1 name)
-  if(NOT name STREQUAL "${dir}/./ut.frl")
-    fail("header names '${name}'")
-  endif()
+  expect_message("1 post skriven till ${abs_dir}/./ut.frl och ${abs_dir}/./ut.ant")
+  expect_header_name(ut.frl "${abs_dir}/./ut.frl")
+  expect_header_name(ut.ant "${abs_dir}/./ut.ant")
+
+elseif(CASE STREQUAL "native_absolute_name")
+  # An absolute name in the system's own spelling ("Z:\...\in.txt" on Windows).
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run("${native_dir}${SEP}in.txt" "${native_dir}${SEP}ut.txt")
+  expect_status(0)
+  expect_message("1 post skriven till ${native_dir}${SEP}ut.txt")
+  expect_file(ut.txt "${TABLE_HEADER}${SDB2_ROW}")
+
+elseif(CASE STREQUAL "name_outside_ansi")
+  # The euro sign is in Windows-1252, Ł, ź and ł are not: all must reach the program whole. The
+  # export header has the name in Windows-1252 (ł as "?"), the message in UTF-8.
+  set(report "rapport€ Łódź.txt")
+  file(WRITE "${dir}/${report}" "${SDB2_REPORT}")
+  run("${report}" "ut€ł.frl")
+  expect_status(0)
+  expect_message("1 post skriven till ut€ł.frl och ut€ł.ant")
+  string(ASCII 128 EURO)
+  expect_header_name(ut€ł.frl "${native_dir}${SEP}ut${EURO}?.frl")
+  expect_file(ut€ł.ant "Fornlid - Vok.Exe${CRLF}${native_dir}${SEP}ut${EURO}?.ant${CRLF}${CRLF}${CRLF}1:Personnr: 19010203-1234@#D${OE}dadress: Storgatan 5 123 45 Storby@#Kyrkobokf${OE}rd: @#Mantalsskriven: @#Kommentar: Gift@#${CRLF}")
+  expect_file("${report}" "${SDB2_REPORT}")
+
+elseif(CASE STREQUAL "drive_relative")
+  # "Z:in.txt": the current folder of drive Z, which is this folder here.
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  string(SUBSTRING "${native_dir}" 0 2 drive)
+  run("${drive}in.txt" "${drive}ut.txt")
+  expect_status(0)
+  expect_message("1 post skriven till ${drive}ut.txt")
+  expect_file(ut.txt "${TABLE_HEADER}${SDB2_ROW}")
+
+elseif(CASE STREQUAL "long_name_prefix")
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  run("\\\\?\\${native_dir}\\in.txt" "\\\\?\\${native_dir}\\ut.frl")
+  expect_status(0)
+  expect_message("1 post skriven till \\\\?\\${native_dir}\\ut.frl och \\\\?\\${native_dir}\\ut.ant")
+  expect_header_name(ut.frl "\\\\?\\${native_dir}\\ut.frl")
+
+elseif(CASE STREQUAL "output_is_input_spelt_otherwise")
+  # Case, "/" for "\\", a long-name prefix, a detour: the report is never written over.
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  file(MAKE_DIRECTORY "${dir}/sub")
+  foreach(spelling "IN.TXT" "${abs_dir}/In.txt" "\\\\?\\${native_dir}\\IN.TXT" ".\\sub\\..\\in.txt")
+    run(in.txt "${spelling}")
+    expect_status(3)
+    expect_file(in.txt "${SDB2_REPORT}")
+  endforeach()
+  expect_message(".\\sub\\..\\in.txt är samma fil som indatafilen")
+  file(WRITE "${dir}/lista.ant" "${SDB2_REPORT}")
+  run(lista.ant "${abs_dir}/LISTA.frl")
+  expect_status(3)
+  expect_message("${abs_dir}/LISTA.ant är samma fil som indatafilen")
+  expect_file(lista.ant "${SDB2_REPORT}")
+
+elseif(CASE STREQUAL "reference_reports")
+  # Every test report gives the same bytes on every system: the files in expected/ beside this
+  # script are the reference. The header line that names the file is left out. REPORTS holds
+  # "<report>:<version>" items, "," between them.
+  string(REPLACE "," ";" reports "${REPORTS}")
+  foreach(item IN LISTS reports)
+    string(REGEX REPLACE ":([a-z0-9]+)$" "" report "${item}")
+    string(REGEX REPLACE "^.*:" "" version "${item}")
+    get_filename_component(stem "${report}" NAME_WE)
+    get_filename_component(name "${report}" NAME)
+    configure_file("${report}" "${dir}/${name}" COPYONLY)
+    run(--${version} "${name}" tabell.txt)
+    expect_status(0)
+    expect_same_as_reference(tabell.txt "${stem}/tabell.txt")
+    run(--${version} "${name}" export.frl)
+    expect_status(0)
+    expect_same_as_reference(export.frl "${stem}/export.frl")
+    expect_same_as_reference(export.ant "${stem}/export.ant")
+  endforeach()
 
 elseif(CASE STREQUAL "missing_input")
   file(WRITE "${dir}/ut.txt" "keep")
@@ -154,7 +279,7 @@ elseif(CASE STREQUAL "output_is_input")
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   run(in.txt ./in.txt)
   expect_status(3)
-  expect_message("./in.txt är samma fil som indatafilen")
+  expect_message(".${SEP}in.txt är samma fil som indatafilen")
   expect_file(in.txt "${SDB2_REPORT}")
 
 elseif(CASE STREQUAL "notes_is_input")
@@ -168,7 +293,7 @@ elseif(CASE STREQUAL "output_unwritable")
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   run(in.txt saknas/ut.txt)
   expect_status(3)
-  expect_message("kan inte skriva saknas/ut.txt")
+  expect_message("kan inte skriva saknas${SEP}ut.txt")
   expect_file(in.txt "${SDB2_REPORT}")
 
 else()

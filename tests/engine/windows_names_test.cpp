@@ -33,7 +33,7 @@ namespace {
 
 const std::string kReport =
     "19010203-1234\r\nAndersson, Karl Johan\r\nStorgatan 5\r\n123 45 Storby\r\nGift\r\n"
-    "K\xE4" "llor:\r\nSDB2\r\n";
+    "K\xE4llor:\r\nSDB2\r\n";
 const std::string kTable =
     "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
     "Kommentar;Kalla;\r\n"
@@ -64,8 +64,8 @@ TEST(WindowsNames, OnlyNamesWithoutAFolderComeFromTheProgramFolder) {
         {fs::path(u8"\u00c5:lista.txt"), true},
 #else
         {"sub\\lista.txt", true},  // "\" and ":" are ordinary characters here
-        {"C:lista.txt", true},
-        {"Z:\\x\\in.txt", true},
+        {"C:lista.txt", true},  // no drives here
+        {"Z:\\x\\in.txt", true},  // a name of one folder-free piece
 #endif
     };
     for (const auto& [typed, bare] : cases) {
@@ -253,17 +253,24 @@ std::wstring Upper(std::wstring text) {
 }
 
 const Spelling kSpellings[] = {
-    {"UpperCase", [](const fs::path& f) { return (f.parent_path() / Upper(f.filename())).native(); }},
-    {"FolderInUpperCase", [](const fs::path& f) { return Upper(f.parent_path()) + L"\\" + f.filename().native(); }},
+    {"UpperCase",
+     [](const fs::path& f) { return (f.parent_path() / Upper(f.filename())).native(); }},
+    {"FolderInUpperCase",
+     [](const fs::path& f) { return Upper(f.parent_path()) + L"\\" + f.filename().native(); }},
     {"Slashes", [](const fs::path& f) { return f.generic_wstring(); }},
-    {"SlashesAndBackslashes", [](const fs::path& f) { return f.parent_path().native() + L"/" + f.filename().native(); }},
-    {"DotFolder", [](const fs::path& f) { return (f.parent_path() / L"." / f.filename()).native(); }},
-    {"UpAndBack", [](const fs::path& f) { return (f.parent_path() / L"sub" / L".." / f.filename()).native(); }},
-    {"DoubledSeparator", [](const fs::path& f) { return f.parent_path().native() + L"\\\\" + f.filename().native(); }},
+    {"SlashesAndBackslashes",
+     [](const fs::path& f) { return f.parent_path().native() + L"/" + f.filename().native(); }},
+    {"DotFolder",
+     [](const fs::path& f) { return (f.parent_path() / L"." / f.filename()).native(); }},
+    {"UpAndBack",
+     [](const fs::path& f) { return (f.parent_path() / L"sub" / L".." / f.filename()).native(); }},
+    {"DoubledSeparator",
+     [](const fs::path& f) { return f.parent_path().native() + L"\\\\" + f.filename().native(); }},
     {"LongNamePrefix", [](const fs::path& f) { return L"\\\\?\\" + f.native(); }},
     {"LongNamePrefixUpperCase", [](const fs::path& f) { return L"\\\\?\\" + Upper(f.native()); }},
     {"ShortName", [](const fs::path& f) { return ShortName(f); }},
-    {"ShortNameInLowerCase", [](const fs::path& f) {
+    {"ShortNameInLowerCase",
+     [](const fs::path& f) {
          std::wstring name = ShortName(f);
          CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
          return name;

@@ -1,0 +1,84 @@
+// Tests of vok-convert's argument parser: options, names kept whole, what is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace fs = std::filesystem;
+
+namespace vok::cli {
+namespace {
+
+TEST(ParseCommandLine, OptionsNamesAndWhatIsRefused) {
+    const struct {
+        std::vector<fs::path> arguments;
+        Action action;
+        ReportVersion version;
+    } cases[] = {
+        {{"in.txt", "ut.txt"}, Action::Convert, ReportVersion::Sdb2},
+        {{"--sdb1", "in.txt", "ut.txt"}, Action::Convert, ReportVersion::Sdb1},
+        {{"in.txt", "--sdb1", "ut.txt"}, Action::Convert, ReportVersion::Sdb1},
+        {{"--sdb2", "--sdb2", "in.txt", "ut.txt"}, Action::Convert, ReportVersion::Sdb2},
+        {{"--", "--sdb1", "ut.txt"}, Action::Convert, ReportVersion::Sdb2},  // a report named so
+        {{"-", "ut.txt"}, Action::Convert, ReportVersion::Sdb2},             // "-" is a name
+        {{"--help"}, Action::ShowUsage, ReportVersion::Sdb2},
+        {{"in.txt", "--help", "--sdb3"}, Action::ShowUsage, ReportVersion::Sdb2},
+        {{}, Action::UsageError, ReportVersion::Sdb2},
+        {{"in.txt"}, Action::UsageError, ReportVersion::Sdb2},
+        {{"in.txt", "ut.txt", "x.txt"}, Action::UsageError, ReportVersion::Sdb2},
+        {{"--sdb1", "--sdb2", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
+        {{"--sdb3", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
+        {{"--SDB1", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
+        {{"--sdb", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
+    };
+    for (const auto& [arguments, action, version] : cases) {
+        const CommandLine line = ParseCommandLine(arguments);
+        std::string shown;
+        for (const fs::path& argument : arguments) shown += argument.string() + " ";
+        EXPECT_EQ(line.action, action) << shown;
+        if (action == Action::Convert) {
+            EXPECT_EQ(line.version, version) << shown;
+        }
+        if (action == Action::UsageError) {
+            EXPECT_FALSE(line.problem.empty()) << shown;
+        }
+    }
+}
+
+TEST(ParseCommandLine, NamesArriveExactlyAsGiven) {
+    const fs::path input(u8"rapport\u20ac \u0141\u00f3d\u017a \u65e5\U0001F600.txt");
+    const fs::path output(u8" Z:/ut.frl ");  // not trimmed, not split
+    const CommandLine line = ParseCommandLine({input, output});
+    ASSERT_EQ(line.action, Action::Convert);
+    EXPECT_EQ(line.inputName.native(), input.native());
+    EXPECT_EQ(line.outputName.native(), output.native());
+}
+
+TEST(ParseCommandLine, UnknownOptionIsNamedInTheProblem) {
+    const CommandLine line = ParseCommandLine({fs::path(u8"--sdb\u00e5"), "in.txt", "ut.txt"});
+    EXPECT_EQ(line.action, Action::UsageError);
+    EXPECT_NE(line.problem.find(u8"--sdb\u00e5"), std::u8string::npos);
+}
+
+#ifdef _WIN32
+TEST(ParseCommandLine, NameWithALoneSurrogateHalfIsRefusedNotPassedOn) {
+    // Windows allows such a name, but it cannot be shown nor written into an export header.
+    for (const wchar_t* name : {L"a\xD800.txt", L"a\xDC00.txt", L"a\xD800"}) {
+        const CommandLine line = ParseCommandLine({fs::path(name), "ut.txt"});
+        EXPECT_EQ(line.action, Action::UsageError);
+        EXPECT_FALSE(line.problem.empty());
+        EXPECT_EQ(ParseCommandLine({fs::path(name), "in.txt", "ut.txt"}).action,
+                  Action::UsageError);
+        EXPECT_EQ(ParseCommandLine({std::wstring(L"--") + name, "in.txt", "ut.txt"}).action,
+                  Action::UsageError);
+    }
+    EXPECT_TRUE(IsWholeUnicode(fs::path(L"\xD83D\xDE00.txt")));  // a pair is whole
+    EXPECT_EQ(ParseCommandLine({fs::path(L"\xD83D\xDE00.txt"), "ut.txt"}).action, Action::Convert);
+}
+#endif
+
+}  // namespace
+}  // namespace vok::cli
