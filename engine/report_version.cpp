@@ -54,6 +54,8 @@ std::optional<ReportVersion> RecogniseReportVersion(std::string_view reportStart
 }
 
 std::optional<ReportVersion> RecogniseReportVersionOfFile(const std::filesystem::path& name) {
+    // What the conversion would not read (a folder, a device, a pipe) is not opened here either.
+    if (!IsOrdinaryFile(name)) return std::nullopt;
     const FileHandle file = OpenForReading(name);
     if (!file) return std::nullopt;
     std::string sample(kVersionSampleSize, '\0');

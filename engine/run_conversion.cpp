@@ -2,6 +2,7 @@
 #include "run_conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,19 +41,29 @@ std::size_t CharacterCount(std::u8string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }
 
-ByteSource FileSource(std::FILE* file, bool& readFailed) {
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// The errors are written on the thread that reads or writes and read once the job has ended.
+ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error) {
     if (file == nullptr) return {};
-    return [file, &readFailed](char* buffer, std::size_t capacity) {
+    return [file, &readFailed, &error](char* buffer, std::size_t capacity) {
+        errno = 0;
         const std::size_t count = std::fread(buffer, 1, capacity, file);
-        if (count == 0 && std::ferror(file) != 0) readFailed = true;
+        if (count == 0 && std::ferror(file) != 0) {
+            readFailed = true;
+            error = LastError();
+        }
         return count;
     };
 }
 
-ByteSink FileSink(std::FILE* file) {
+ByteSink FileSink(std::FILE* file, std::error_code& error) {
     if (file == nullptr) return {};
-    return [file](std::string_view bytes) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return [file, &error](std::string_view bytes) {
+        errno = 0;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (!written && !error) error = LastError();
+        return written;
     };
 }
 
@@ -78,19 +89,28 @@ LineEnds LineEndsOfFile(std::FILE* file) {
 // Opens an output unless it would destroy the input (or, for the notes, the output): opening
 // for writing empties the file at once, so the test must come first.
 FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesInput,
-                      const FileOpener& openForWriting) {
+                      const FileOpener& openForWriting, std::error_code& error) {
     namesInput = SameFile(name, input);
-    return namesInput ? FileHandle() : openForWriting(name);
+    if (namesInput) return FileHandle();
+    errno = 0;
+    FileHandle file = openForWriting(name);
+    if (!file) error = LastError();
+    return file;
 }
 
 // Closes an output; true when it is complete. One left incomplete (the disk full, a write
 // failed) is cut back to its last whole line, so that whoever opens it finds whole records only.
-bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::uint64_t wholeLines) {
+bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::uint64_t wholeLines,
+                 std::error_code& error) {
     if (file == nullptr) return false;
+    errno = 0;
     const bool closed = CloseFile(std::move(file));
+    if (!closed && !error) error = LastError();
     if (!failed && closed) return true;
-    std::error_code error;
-    if (fs::file_size(name, error) > wholeLines && !error) fs::resize_file(name, wholeLines, error);
+    std::error_code sizeError;
+    if (fs::file_size(name, sizeError) > wholeLines && !sizeError) {
+        fs::resize_file(name, wholeLines, sizeError);
+    }
     return false;
 }
 
@@ -140,6 +160,7 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     // The window shows the hourglass from before this call until it returns (its run command).
     ConversionSummary summary;
     const fs::path inputName = ResolveReportName(request.inputName, programFolder);
+    summary.inputName = inputName;
     summary.outputName = ResolveReportName(request.outputName, programFolder);
     summary.kind = OutputKindFor(summary.outputName);
     if (summary.kind == OutputKind::Export) summary.notesName = NotesNameFor(summary.outputName);
@@ -148,28 +169,35 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     if (!IsOrdinaryFile(inputName)) return summary;
     summary.inputFound = true;
 
+    errno = 0;
     FileHandle input = openers.forReading(inputName);
     summary.inputOpened = input != nullptr;
+    if (!input) summary.inputError = LastError();
     FileHandle output =
-        OpenOutput(summary.outputName, inputName, summary.outputIsInput, openers.forWriting);
+        OpenOutput(summary.outputName, inputName, summary.outputIsInput, openers.forWriting,
+                   summary.outputError);
     FileHandle notes;
     if (summary.kind == OutputKind::Export) {
         // Two writers on one file would interleave into nonsense: the export file wins.
         summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
         if (!summary.notesIsOutput) {
             notes = OpenOutput(summary.notesName, inputName, summary.notesIsInput,
-                               openers.forWriting);
+                               openers.forWriting, summary.notesError);
         }
     }
 
+    summary.outputOpened = output != nullptr;
+    summary.notesOpened = notes != nullptr;
     const LineEnds lineEnds = LineEndsOfFile(input.get());
     bool outputFailed = false;
     bool notesFailed = false;
     std::uint64_t outputWholeLines = 0;
     std::uint64_t notesWholeLines = 0;
     {
-        ConversionJob job(FileSource(input.get(), summary.inputReadFailed), FileSink(output.get()),
-                          FileSink(notes.get()), summary.kind, request.version);
+        ConversionJob job(FileSource(input.get(), summary.inputReadFailed, summary.inputError),
+                          FileSink(output.get(), summary.outputError),
+                          FileSink(notes.get(), summary.notesError), summary.kind,
+                          request.version);
         job.input.SetLineEnds(lineEnds);
         job.outputHeaderName = NameInWindows1252(summary.outputName);
         job.notesHeaderName = NameInWindows1252(summary.notesName);
@@ -180,8 +208,15 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
             ConvertReport(job);
         } catch (const std::exception&) {
             converted = false;
+            summary.outputError = std::make_error_code(std::errc::not_enough_memory);
+            summary.notesError = summary.outputError;
         }
         const bool recordsLost = !converted || job.records.Failed();
+        if (job.records.Failed()) {
+            for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
+                if (!*error) *error = std::make_error_code(std::errc::not_enough_memory);
+            }
+        }
         outputFailed = !job.output.Flush() || recordsLost;
         notesFailed = !job.notes.Flush() || recordsLost;
         outputWholeLines = job.output.WholeLinesWritten();
@@ -190,10 +225,30 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     }
     input.reset();
     summary.outputWritten = CloseOutput(std::move(output), outputFailed, summary.outputName,
-                                        outputWholeLines);
-    summary.notesWritten =
-        CloseOutput(std::move(notes), notesFailed, summary.notesName, notesWholeLines);
+                                        outputWholeLines, summary.outputError);
+    summary.notesWritten = CloseOutput(std::move(notes), notesFailed, summary.notesName,
+                                       notesWholeLines, summary.notesError);
     return summary;
+}
+
+std::u8string DescribeFileError(std::error_code error) {
+    if (error == std::errc::no_such_file_or_directory) return u8"mappen eller filen finns inte";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return u8"du saknar beh\u00f6righet, eller filen \u00e4r skrivskyddad eller anv\u00e4nds av ett annat program";
+    }
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) {
+        return u8"disken \u00e4r full";
+    }
+    if (error == std::errc::read_only_file_system) return u8"disken \u00e4r skrivskyddad";
+    if (error == std::errc::is_a_directory) return u8"det \u00e4r en mapp, inte en fil";
+    if (error == std::errc::not_a_directory) return u8"en del av s\u00f6kv\u00e4gen \u00e4r ingen mapp";
+    if (error == std::errc::filename_too_long) return u8"namnet \u00e4r f\u00f6r l\u00e5ngt";
+    if (error == std::errc::invalid_argument) return u8"namnet g\u00e5r inte att anv\u00e4nda";
+    if (error == std::errc::not_enough_memory) return u8"minnet tog slut";
+    if (error == std::errc::io_error) return u8"disken gick inte att l\u00e4sa eller skriva";
+    if (!error) return u8"ok\u00e4nt fel";
+    const std::string message = error.message();
+    return u8"systemet svarade: " + std::u8string(message.begin(), message.end());
 }
 
 }  // namespace vok

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
 
 #include "conversion_job.h"
 #include "death_record.h"
@@ -13,19 +15,31 @@ namespace vok {
 
 // What a run did; the window ignores it, the command-line converter reports it.
 struct ConversionSummary {
+    std::filesystem::path inputName;  // resolved
     bool inputFound = false;     // passed the existence test
     bool inputOpened = false;
     bool inputReadFailed = false;  // a read failed before the end of the input
     OutputKind kind = OutputKind::Table;
     std::filesystem::path outputName;  // resolved
     std::filesystem::path notesName;   // resolved, Export runs only
+    bool outputOpened = false;
+    bool notesOpened = false;
     bool outputWritten = false;  // opened, every write and the close succeeded
     bool notesWritten = false;
     bool outputIsInput = false;  // refused because it names the input
     bool notesIsInput = false;
     bool notesIsOutput = false;  // refused because it names the output file
     std::uint32_t recordsWritten = 0;
+    // Why a file failed, as the system told it, where it did: the input that could not be read,
+    // an output that could not be opened, written or closed.
+    std::error_code inputError;
+    std::error_code outputError;
+    std::error_code notesError;
 };
+
+// Why a file could not be used, in words a genealogist understands (Swedish, UTF-8): "mappen
+// finns inte", "disken är full", "du saknar behörighet", ...
+std::u8string DescribeFileError(std::error_code error);
 
 // "frl" (any case) at the end of the name makes an export.
 OutputKind OutputKindFor(const std::filesystem::path& outputName);

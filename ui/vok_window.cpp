@@ -312,6 +312,16 @@ void Vok::ShowMessage(std::u8string_view title, std::u8string_view text) {
     ShowMessageBox(this, title, text);
 }
 
+void Vok::ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) {
+    Paint();
+    ShowMessageBox(this, title, text, kind == MessageKind::Information);
+}
+
+bool Vok::AskYesNo(std::u8string_view title, std::u8string_view question) {
+    Paint();
+    return vok::AskYesNo(this, title, question);
+}
+
 std::string Vok::ShortDate(std::chrono::system_clock::time_point moment) {
     return SystemShortDate(moment);
 }

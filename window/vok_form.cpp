@@ -8,6 +8,7 @@
 
 #include "help_text.h"
 #include "platform.h"
+#include "report_version.h"
 #include "run_conversion.h"
 
 namespace vok {
@@ -33,6 +34,16 @@ private:
 };
 
 }  // namespace
+
+std::filesystem::path FolderForBareNames() {
+#ifdef _WIN32
+    return ProgramFolder();
+#else
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? ProgramFolder() : folder;
+#endif
+}
 
 VokForm::VokForm(BrowseFileSystem& files, FormHost& host) : files_(files), host_(host) {
     for (const ControlDesign& design : kDesign) state_.places[Index(design.control)] = design.place;
@@ -245,9 +256,24 @@ void VokForm::ReleaseToggles() {
 }
 
 void VokForm::RunCommand() {
-    const ConversionRequest request = Request();
-    const BusyPointer hourglass(host_);
-    RunConversion(request);
+    ConversionRequest request = Request();
+    const std::filesystem::path folder = FolderForBareNames();
+    // A report of the other version would give nothing useful: ask before anything is written.
+    const std::optional<ReportVersion> recognised =
+        RecogniseReportVersionOfFile(ResolveReportName(request.inputName, folder));
+    if (const auto question = VersionQuestion(request.version, recognised)) {
+        if (host_.AskYesNo(kWindowCaption, *question)) {
+            request.version = *recognised;
+            state_.option1 = *recognised == ReportVersion::Sdb2 ? 0 : 1;
+        }
+    }
+    ConversionSummary summary;
+    {
+        const BusyPointer hourglass(host_);
+        summary = RunConversion(request, folder);
+    }
+    const RunMessage message = DescribeRun(request, summary);
+    host_.ShowNotice(kWindowCaption, message.text, message.kind);
 }
 
 void VokForm::HelpCommand() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "death_record.h"
 #include "design.h"
 #include "layout.h"
+#include "run_messages.h"
 
 namespace vok {
 
@@ -26,6 +28,18 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // A modal message box with the warning icon and one OK button; returns once it is closed.
     virtual void ShowMessage(std::u8string_view title, std::u8string_view text) = 0;
+    // The same with the icon of the kind: information after a good run, a warning otherwise.
+    // Enter closes it, and the focus goes back where it was.
+    virtual void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) {
+        (void)kind;
+        ShowMessage(title, text);
+    }
+    // A modal question with Yes (Ja) and No (Nej); true for Yes.
+    virtual bool AskYesNo(std::u8string_view title, std::u8string_view question) {
+        (void)title;
+        (void)question;
+        return false;
+    }
     // The local date of a moment in the user's regional short date format, as Windows-1252.
     virtual std::string ShortDate(std::chrono::system_clock::time_point moment) = 0;
     // Ends the program at once; no handler runs afterwards.
@@ -55,6 +69,11 @@ struct FormState {
     std::u8string comboText;
     std::vector<std::u8string> comboItems;
 };
+
+// Where names typed without a folder are taken from: on Windows the program's own folder, where
+// it was always put; elsewhere the folder Vok was started from (the home folder from the desktop
+// menu), since the folder of an installed program there is a system folder no user may write.
+std::filesystem::path FolderForBareNames();
 
 // The client area as the toolkit reports it, in twips.
 struct ClientArea {

@@ -188,6 +188,28 @@ int RowOf(const QListWidget* list, const QString& text) {
     return -1;
 }
 
+// Answers every message box Vok opens, as a user at the keyboard would: Enter (the default
+// button: OK, or "Ja" for a question) or Escape ("Nej"). Keeps what each box said.
+class MessageAnswerer {
+public:
+    explicit MessageAnswerer(Qt::Key questionKey = Qt::Key_Return) : questionKey_(questionKey) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            texts << box->text();
+            icons.push_back(box->icon());
+            QTest::keyClick(box, box->icon() == QMessageBox::Question ? questionKey_ : Qt::Key_Return);
+        });
+        timer_.start(5);
+    }
+    QStringList texts;
+    std::vector<QMessageBox::Icon> icons;
+
+private:
+    QTimer timer_;
+    Qt::Key questionKey_;
+};
+
 // A folder for the browse lists: three reports, an export, a hidden file and two folders.
 struct BrowseFolder {
     QTemporaryDir dir;
@@ -256,6 +278,7 @@ private slots:
     void patternListHasFiveItemsAndOnlyAChoiceFilters();
     void runConvertsWithTheChosenVersion_data();
     void runConvertsWithTheChosenVersion();
+    void runTellsWhatWentWrong();
     void helpShowsTheMessageAndReleasesTheToggles();
     void slutaEndsTheProgram();
     void closeButtonEndsTheProgram();
@@ -452,6 +475,7 @@ void WindowTest::browseTargetFollowsTheStateTable() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     Enter(window, static_cast<State>(start));
+    const MessageAnswerer answerer;  // Kör tells that the report is missing
     Perform(window, static_cast<Gesture>(gesture));
 
     const QString tags[] = {QString(), QStringLiteral("1"), QStringLiteral("2")};
@@ -652,9 +676,14 @@ void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
 void WindowTest::runConvertsWithTheChosenVersion_data() {
     QTest::addColumn<QByteArray>("report");
     QTest::addColumn<bool>("chooseSdb1");
+    QTest::addColumn<int>("answer");  // the key that answers a question of the version
     QTest::addColumn<QByteArray>("table");
+    const QByteArray sdb1Table =
+        kTableHeader +
+        "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
+        "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n";
     QTest::newRow("SDB2 report as SDB2")
-        << kSdb2Report << false
+        << kSdb2Report << false << int(Qt::Key_Return)
         << kTableHeader +
                "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
                "by;1980-05-04;"
@@ -662,18 +691,19 @@ void WindowTest::runConvertsWithTheChosenVersion_data() {
                "by f\xF6rsamling, ;i Sm\xE5"
                "by;1901-02-03;Storby;Gift;"
                "Skattel\xE4ngd 1981;\r\n";
-    QTest::newRow("SDB1 report as SDB1")
-        << kSdb1Report << true
-        << kTableHeader +
-               "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
-               "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n";
-    // The SDB2 reader waits for a sources heading that an SDB1 report never has.
-    QTest::newRow("SDB1 report as SDB2") << kSdb1Report << false << kTableHeader;
+    QTest::newRow("SDB1 report as SDB1") << kSdb1Report << true << int(Qt::Key_Return) << sdb1Table;
+    // Asked whether to convert it as SDB1: "Ja" (Enter) does, "Nej" (Escape) keeps SDB2, whose
+    // reader waits for a sources heading that an SDB1 report never has.
+    QTest::newRow("SDB1 report as SDB2, converted as SDB1")
+        << kSdb1Report << false << int(Qt::Key_Return) << sdb1Table;
+    QTest::newRow("SDB1 report as SDB2, kept") << kSdb1Report << false << int(Qt::Key_Escape)
+                                                << kTableHeader;
 }
 
 void WindowTest::runConvertsWithTheChosenVersion() {
     QFETCH(QByteArray, report);
     QFETCH(bool, chooseSdb1);
+    QFETCH(int, answer);
     QFETCH(QByteArray, table);
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("rapport.txt"));
@@ -689,10 +719,56 @@ void WindowTest::runConvertsWithTheChosenVersion() {
     if (chooseSdb1) ClickCentre(window.Option1[1]);
     QCOMPARE(window.Option1[1]->isChecked(), chooseSdb1);
 
+    const MessageAnswerer answerer(static_cast<Qt::Key>(answer));
     ClickCentre(window.Command1[2]);
     QCOMPARE(Read(output), table);
     QCOMPARE(Read(input), report);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);  // the hourglass is gone again
+    // The last message tells how many persons went where.
+    QVERIFY(!answerer.texts.isEmpty());
+    const bool converted = table != kTableHeader;
+    QCOMPARE(answerer.icons.back(), converted ? QMessageBox::Information : QMessageBox::Warning);
+    if (converted) {
+        QCOMPARE(answerer.texts.back(),
+                 QStringLiteral("1 person skrevs till\n") + QDir::toNativeSeparators(output) + ".");
+    }
+    QCOMPARE(window.Option1[1]->isChecked(), chooseSdb1 || (converted && report == kSdb1Report));
+}
+
+void WindowTest::runTellsWhatWentWrong() {
+    QTemporaryDir folder;
+    Write(folder.filePath(QStringLiteral("rapport.txt")), kSdb2Report);
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        QString input;
+        QString output;
+        QString says;
+    } cases[] = {
+        {QStringLiteral("saknas.txt"), QStringLiteral("ut.txt"),
+         QStringLiteral("Rapporten finns inte:\n") +
+             QDir::toNativeSeparators(folder.filePath(QStringLiteral("saknas.txt")))},
+        {QStringLiteral("rapport.txt"), QStringLiteral("ingen/ut.txt"),
+         QStringLiteral("Tabellen kunde inte skrivas:\n") +
+             QDir::toNativeSeparators(folder.filePath(QStringLiteral("ingen/ut.txt"))) +
+             QStringLiteral("\nOrsak: mappen eller filen finns inte.")},
+        {QStringLiteral("rapport.txt"), QStringLiteral("rapport.txt"),
+         QString::fromUtf8("Tabellen skulle skrivas \xC3\xB6ver rapporten")},
+    };
+    for (const auto& c : cases) {
+        window.Filnamn[1]->setText(QDir::toNativeSeparators(folder.filePath(c.input)));
+        window.Filnamn[2]->setText(QDir::toNativeSeparators(folder.filePath(c.output)));
+        window.Command1[2]->setFocus();
+        const MessageAnswerer answerer;
+        QTest::keyClick(window.Command1[2], Qt::Key_Space);  // Kör from the keyboard
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts[0].startsWith(c.says), qPrintable(answerer.texts[0]));
+        QCOMPARE(answerer.icons[0], QMessageBox::Warning);
+        // Enter closed it, and the focus is back on Kör.
+        QTRY_COMPARE(window.focusWidget(), static_cast<QWidget*>(window.Command1[2]));
+    }
+    QCOMPARE(Read(folder.filePath(QStringLiteral("rapport.txt"))), kSdb2Report);
 }
 
 void WindowTest::helpShowsTheMessageAndReleasesTheToggles() {

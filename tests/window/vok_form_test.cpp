@@ -25,6 +25,23 @@ struct RecordingHost : FormHost {
     std::u8string messageTitle;
     std::u8string messageText;
     std::function<void()> duringMessage;
+    MessageKind noticeKind = MessageKind::Warning;
+    std::u8string notice;
+    std::u8string question;
+    bool answer = false;
+
+    void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) override {
+        calls.push_back(kind == MessageKind::Information ? "information" : "warning");
+        messageTitle = title;
+        notice = text;
+        noticeKind = kind;
+    }
+    bool AskYesNo(std::u8string_view title, std::u8string_view text) override {
+        calls.push_back("question");
+        messageTitle = title;
+        question = text;
+        return answer;
+    }
 
     void SetBusy(bool busy) override { calls.push_back(busy ? "busy" : "idle"); }
     void ShowMessage(std::u8string_view title, std::u8string_view text) override {
@@ -306,7 +323,8 @@ TEST_F(FormFixture, RunConvertsWithTheChosenVersionUnderTheHourglass) {
     form.Option1_Choose(1);
     form.Command1_Click(2);
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle", "information"}));
+    EXPECT_EQ(host.notice, u8"1 person skrevs till\n" + (folder / "lista.txt").u8string() + u8".");
     EXPECT_EQ(form.State().check1[1], 0);  // the toggles are released first
     EXPECT_EQ(ReadBytes(folder / "lista.txt"),
               "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
@@ -315,6 +333,107 @@ TEST_F(FormFixture, RunConvertsWithTheChosenVersionUnderTheHourglass) {
               "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n");
     EXPECT_EQ(ReadBytes(folder / "rapport.txt"), report);
     fs::remove_all(folder);
+}
+
+// A folder on disk for the runs of the messages' tests, removed afterwards.
+struct RunFolder {
+    // One folder per test: the tests may run side by side.
+    fs::path path = fs::temp_directory_path() /
+                    (std::string("vok-form-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    RunFolder() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~RunFolder() { fs::remove_all(path); }
+    std::u8string Name(const char* file) const { return (path / file).u8string(); }
+    void Write(const char* file, const std::string& bytes) const {
+        std::ofstream(path / file, std::ios::binary) << bytes;
+    }
+};
+
+const std::string kSdb2Report =
+    "19010203-1234\r\nAndersson, Karl Johan\r\nStorgatan 5\r\n123 45 Sm\xE5" "by\r\n"
+    "Kyrkobokf\xF6" "rd i Sm\xE5" "by\r\nD\xF6" "d 4/5 1980\r\nK\xE4" "llor:\r\nSDB2\r\n";
+const std::string kSdb1Report =
+    "19120415-0000\r\nANDERSSON, ANNA\r\nSTORGATAN 5\r\n123 45 UME\xC5\r\n"
+    "Kyrkobokf. Ume\xE5\r\nK\xE4lla: SDB1\r\n"
+    "19120415-0001\r\nLUND, EVA\r\nTORGET 1\r\n123 45 UME\xC5\r\n"
+    "Kyrkobokf. Ume\xE5\r\nK\xE4lla: SDB1\r\n";
+
+TEST_F(FormFixture, EveryRunEndsWithAMessageThatSaysWhatHappened) {
+    const RunFolder run;
+    run.Write("sdb2.txt", kSdb2Report);
+    run.Write("tom.txt", "Ingenting h\xE4r\r\n");
+    const struct {
+        const char* what;
+        std::u8string input;
+        std::u8string output;
+        MessageKind kind;
+        std::u8string says;  // a part of the message
+    } cases[] = {
+        {"a missing report is named", run.Name("saknas.txt"), run.Name("ut.txt"),
+         MessageKind::Warning, u8"Rapporten finns inte:\n" + run.Name("saknas.txt")},
+        {"an output in a folder that does not exist, and why", run.Name("sdb2.txt"),
+         run.Name("ingen/ut.txt"), MessageKind::Warning,
+         u8"Tabellen kunde inte skrivas:\n" + run.Name("ingen/ut.txt") +
+             u8"\nOrsak: mappen eller filen finns inte."},
+        {"the notes file too", run.Name("sdb2.txt"), run.Name("ingen/ut.frl"),
+         MessageKind::Warning, u8"Anteckningsfilen kunde inte skrivas:\n" + run.Name("ingen/ut.ant")},
+        {"an output that is the report", run.Name("sdb2.txt"), run.Name("sdb2.txt"),
+         MessageKind::Warning, u8"Tabellen skulle skrivas \u00f6ver rapporten"},
+        {"a report without entries", run.Name("tom.txt"), run.Name("ut.txt"), MessageKind::Warning,
+         u8"Rapporten inneh\u00f6ll inga poster som Vok k\u00e4nner igen"},
+        {"a good export names both files", run.Name("sdb2.txt"), run.Name("ut.frl"),
+         MessageKind::Information,
+         u8"1 person skrevs till\n" + run.Name("ut.frl") + u8"\noch anteckningarna till\n" +
+             run.Name("ut.ant") + u8"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VokForm form = Loaded();
+        form.Filnamn_Edit(1, c.input);
+        form.Filnamn_Edit(2, c.output);
+        host.calls.clear();
+        form.Command1_Click(2);
+        EXPECT_EQ(host.messageTitle, u8"Vok");
+        EXPECT_EQ(host.noticeKind, c.kind);
+        EXPECT_NE(host.notice.find(c.says), std::u8string::npos)
+            << std::string(host.notice.begin(), host.notice.end());
+    }
+    std::ifstream report(run.path / "sdb2.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(report), {}), kSdb2Report);
+}
+
+TEST_F(FormFixture, AReportOfTheOtherVersionIsOfferedAsThatVersion) {
+    const RunFolder run;
+    run.Write("sdb1.txt", kSdb1Report);
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        VokForm form = Loaded();
+        form.Filnamn_Edit(1, run.Name("sdb1.txt"));
+        form.Filnamn_Edit(2, run.Name("ut.txt"));
+        host.answer = yes;
+        host.calls.clear();
+        form.Command1_Click(2);  // SDB2 is chosen
+        EXPECT_EQ(host.question,
+                  u8"Rapporten ser ut att komma fr\u00e5n SDB1, men SDB2 \u00e4r valt.\n\n"
+                  u8"Vill du omvandla den som SDB1?");
+        ASSERT_FALSE(host.calls.empty());
+        EXPECT_EQ(host.calls.front(), "question");  // asked before anything is written
+        EXPECT_EQ(form.State().option1, yes ? 1 : 0);
+        EXPECT_NE(host.notice.find(yes ? u8"2 personer skrevs till" : u8"inga poster"),
+                  std::u8string::npos)
+            << std::string(host.notice.begin(), host.notice.end());
+    }
+    // The version that fits asks nothing.
+    VokForm form = Loaded();
+    form.Filnamn_Edit(1, run.Name("sdb1.txt"));
+    form.Filnamn_Edit(2, run.Name("ut.txt"));
+    form.Option1_Choose(1);
+    host.calls.clear();
+    form.Command1_Click(2);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle", "information"}));
 }
 
 TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {

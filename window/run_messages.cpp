@@ -1,0 +1,100 @@
+// What the window tells the user about a run, in Swedish.
+#include "run_messages.h"
+
+#include <string>
+#include <string_view>
+
+namespace vok {
+
+namespace {
+
+std::u8string Shown(const std::filesystem::path& name) { return name.u8string(); }
+
+std::u8string Count(std::uint32_t records) {
+    const std::string digits = std::to_string(records);
+    std::u8string text(digits.begin(), digits.end());
+    return text + (records == 1 ? u8" person" : u8" personer");
+}
+
+// One output that was not written: which, where, why, and what is left of it.
+std::u8string NotWritten(std::u8string_view what, const std::filesystem::path& name, bool opened,
+                         std::error_code error) {
+    std::u8string text = std::u8string(what) + u8" kunde inte skrivas:\n" + Shown(name) +
+                         u8"\nOrsak: " + DescribeFileError(error) + u8".";
+    if (opened) text += u8"\nFilen \u00e4r ofullst\u00e4ndig: den slutar efter sista hela raden.";
+    return text;
+}
+
+}  // namespace
+
+std::u8string_view VersionName(ReportVersion version) {
+    return version == ReportVersion::Sdb2 ? u8"SDB2" : u8"SDB1";
+}
+
+std::optional<std::u8string> VersionQuestion(ReportVersion chosen,
+                                             std::optional<ReportVersion> recognised) {
+    if (!recognised || *recognised == chosen) return std::nullopt;
+    return u8"Rapporten ser ut att komma fr\u00e5n " + std::u8string(VersionName(*recognised)) +
+           u8", men " + std::u8string(VersionName(chosen)) +
+           u8" \u00e4r valt.\n\nVill du omvandla den som " +
+           std::u8string(VersionName(*recognised)) + u8"?";
+}
+
+RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary& summary) {
+    const std::u8string input = Shown(summary.inputName);
+    if (!summary.inputFound) {
+        return {MessageKind::Warning,
+                u8"Rapporten finns inte:\n" + input +
+                    u8"\n\nSkriv rapportens namn p\u00e5 raden In, eller tryck p\u00e5 In och "
+                    u8"v\u00e4lj den i listorna. Inget har skrivits."};
+    }
+    if (!summary.inputOpened || summary.inputReadFailed) {
+        return {MessageKind::Warning, u8"Rapporten kan inte l\u00e4sas:\n" + input +
+                                          u8"\nOrsak: " + DescribeFileError(summary.inputError) +
+                                          u8"."};
+    }
+
+    const bool exporting = summary.kind == OutputKind::Export;
+    const std::u8string_view outputWhat = exporting ? u8"Importfilen" : u8"Tabellen";
+    std::u8string problems;
+    const auto add = [&problems](const std::u8string& problem) {
+        if (!problems.empty()) problems += u8"\n\n";
+        problems += problem;
+    };
+    if (summary.outputIsInput) {
+        add(std::u8string(outputWhat) + u8" skulle skrivas \u00f6ver rapporten:\n" +
+            Shown(summary.outputName) +
+            u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.");
+    } else if (!summary.outputWritten) {
+        add(NotWritten(outputWhat, summary.outputName, summary.outputOpened, summary.outputError));
+    }
+    if (exporting) {
+        if (summary.notesIsInput) {
+            add(u8"Anteckningsfilen skulle skrivas \u00f6ver rapporten:\n" +
+                Shown(summary.notesName) +
+                u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.");
+        } else if (summary.notesIsOutput) {
+            add(u8"Anteckningsfilen skulle bli samma fil som importfilen:\n" +
+                Shown(summary.notesName) +
+                u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.");
+        } else if (!summary.notesWritten) {
+            add(NotWritten(u8"Anteckningsfilen", summary.notesName, summary.notesOpened,
+                           summary.notesError));
+        }
+    }
+    if (!problems.empty()) return {MessageKind::Warning, problems + u8"\n\nRapporten \u00e4r or\u00f6rd."};
+
+    if (summary.recordsWritten == 0) {
+        return {MessageKind::Warning,
+                u8"Rapporten inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n" + input +
+                    u8"\n\nKontrollera att rapporten kommer fr\u00e5n D\u00f6dskivan och att "
+                    u8"r\u00e4tt version \u00e4r vald (nu " +
+                    std::u8string(VersionName(request.version)) + u8")."};
+    }
+    std::u8string text = Count(summary.recordsWritten) + u8" skrevs till\n" +
+                         Shown(summary.outputName);
+    if (exporting) text += u8"\noch anteckningarna till\n" + Shown(summary.notesName);
+    return {MessageKind::Information, text + u8"."};
+}
+
+}  // namespace vok
