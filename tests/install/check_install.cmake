@@ -1,0 +1,111 @@
+# Installs the build into PREFIX and checks what a Linux system gets: the programs, the menu
+# entry (desktop-file-validate), the icons, the manual page (man --warnings) and the licence.
+# Run as cmake -DBUILD_DIR= -DCONFIG= -DPREFIX= -DWINDOW=0|1 -DSOURCE_DIR= -P check_install.cmake.
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+macro(fail text)
+  string(APPEND failures "  ${text}\n")
+endmacro()
+
+# A missing tool must fail the test: a skipped check would pass an invalid file.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(MAN man)
+find_program(GROFF groff)
+if(NOT DESKTOP_FILE_VALIDATE OR NOT MAN OR NOT GROFF)
+  message(FATAL_ERROR "the install check needs desktop-file-validate, man and groff "
+                      "(Debian: desktop-file-utils, man-db, groff)")
+endif()
+
+# A fresh folder, so files left by an earlier install cannot stand in for missing ones.
+file(REMOVE_RECURSE "${PREFIX}")
+set(config_args "")
+if(CONFIG)
+  set(config_args --config "${CONFIG}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" ${config_args}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
+endif()
+
+set(icon_sizes 16 32 48 64 128 256)
+set(expected bin/vok-convert share/man/man1/vok-convert.1 share/doc/vok/LICENSE)
+if(WINDOW)
+  list(APPEND expected bin/vok share/applications/vok.desktop)
+  foreach(size IN LISTS icon_sizes)
+    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vok.png)
+  endforeach()
+endif()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS "${PREFIX}/${file}" OR IS_DIRECTORY "${PREFIX}/${file}")
+    fail("missing: ${file}")
+  endif()
+endforeach()
+
+# The installed converter must start on its own, away from the build tree.
+execute_process(COMMAND "${PREFIX}/bin/vok-convert" --help
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "vok-convert")
+  fail("installed vok-convert --help: status ${result}, output '${output}${errors}'")
+endif()
+
+set(page "${PREFIX}/share/man/man1/vok-convert.1")
+if(EXISTS "${page}")
+  # man pipes straight into groff here (no terminal); any word on stderr is a warning.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env MANPAGER=cat PAGER=cat
+                          "${MAN}" --warnings -l "${page}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+    fail("man --warnings -l vok-convert.1: status ${result}:\n${errors}")
+  endif()
+  if(NOT output MATCHES "vok-convert" OR NOT output MATCHES "sdb1")
+    fail("man rendered no page for vok-convert.1:\n${output}")
+  endif()
+endif()
+
+if(WINDOW)
+  set(entry "${PREFIX}/share/applications/vok.desktop")
+  if(EXISTS "${entry}")
+    # Hints and warnings are printed too, and each one counts: the output must be empty.
+    execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+      fail("desktop-file-validate vok.desktop: status ${result}:\n${output}")
+    endif()
+    # The entry must start the installed program and show the installed icon.
+    file(STRINGS "${entry}" exec_lines REGEX "^Exec=")
+    file(STRINGS "${entry}" icon_lines REGEX "^Icon=")
+    if(NOT exec_lines STREQUAL "Exec=vok" OR NOT icon_lines STREQUAL "Icon=vok")
+      fail("vok.desktop does not start bin/vok with the vok icon: ${exec_lines} ${icon_lines}")
+    endif()
+  endif()
+  # Each icon must be a PNG of the size its folder names, or the desktop scales the wrong one.
+  foreach(size IN LISTS icon_sizes)
+    set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/vok.png")
+    if(EXISTS "${icon}")
+      file(READ "${icon}" signature LIMIT 8 HEX)
+      file(READ "${icon}" dimensions OFFSET 16 LIMIT 8 HEX)
+      string(SUBSTRING "${dimensions}" 0 8 width_hex)
+      string(SUBSTRING "${dimensions}" 8 8 height_hex)
+      math(EXPR width "0x${width_hex}")
+      math(EXPR height "0x${height_hex}")
+      if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+        fail("${size}x${size}/apps/vok.png is not a ${size}x${size} PNG (${width}x${height})")
+      endif()
+    endif()
+  endforeach()
+endif()
+
+set(licence "${PREFIX}/share/doc/vok/LICENSE")
+if(EXISTS "${licence}")
+  file(SHA256 "${licence}" installed_hash)
+  file(SHA256 "${SOURCE_DIR}/LICENSE" source_hash)
+  if(NOT installed_hash STREQUAL source_hash)
+    fail("share/doc/vok/LICENSE differs from the repository's LICENSE")
+  endif()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "the installed files are not right:\n${failures}")
+endif()
