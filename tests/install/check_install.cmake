@@ -1,6 +1,8 @@
 # Installs the build into PREFIX and checks what a Linux system gets: the programs, the menu
 # entry (desktop-file-validate), the icons, the manual page (man --warnings) and the licence.
-# Run as cmake -DBUILD_DIR= -DCONFIG= -DPREFIX= -DWINDOW=0|1 -DSOURCE_DIR= -P check_install.cmake.
+# Run as cmake -DBUILD_DIR= -DCONFIG= -DPREFIX= -DWINDOW=0|1 -DSOURCE_DIR= -DBINDIR= -DDATADIR=
+# -DMANDIR= -DDOCDIR= -P check_install.cmake, the four folders as configured (bin, share,
+# share/man and share/doc/vok by default) and relative to PREFIX.
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -30,11 +32,11 @@ if(NOT result EQUAL 0)
 endif()
 
 set(icon_sizes 16 32 48 64 128 256)
-set(expected bin/vok-convert share/man/man1/vok-convert.1 share/doc/vok/LICENSE)
+set(expected ${BINDIR}/vok-convert ${MANDIR}/man1/vok-convert.1 ${DOCDIR}/LICENSE)
 if(WINDOW)
-  list(APPEND expected bin/vok share/applications/vok.desktop)
+  list(APPEND expected ${BINDIR}/vok ${DATADIR}/applications/vok.desktop)
   foreach(size IN LISTS icon_sizes)
-    list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vok.png)
+    list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/vok.png)
   endforeach()
 endif()
 foreach(file IN LISTS expected)
@@ -44,13 +46,13 @@ foreach(file IN LISTS expected)
 endforeach()
 
 # The installed converter must start on its own, away from the build tree.
-execute_process(COMMAND "${PREFIX}/bin/vok-convert" --help
+execute_process(COMMAND "${PREFIX}/${BINDIR}/vok-convert" --help
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0 OR NOT output MATCHES "vok-convert")
   fail("installed vok-convert --help: status ${result}, output '${output}${errors}'")
 endif()
 
-set(page "${PREFIX}/share/man/man1/vok-convert.1")
+set(page "${PREFIX}/${MANDIR}/man1/vok-convert.1")
 if(EXISTS "${page}")
   # man pipes straight into groff here (no terminal); any word on stderr is a warning.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env MANPAGER=cat PAGER=cat
@@ -65,7 +67,7 @@ if(EXISTS "${page}")
 endif()
 
 if(WINDOW)
-  set(entry "${PREFIX}/share/applications/vok.desktop")
+  set(entry "${PREFIX}/${DATADIR}/applications/vok.desktop")
   if(EXISTS "${entry}")
     # Hints and warnings are printed too, and each one counts: the output must be empty.
     execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry}"
@@ -77,12 +79,12 @@ if(WINDOW)
     file(STRINGS "${entry}" exec_lines REGEX "^Exec=")
     file(STRINGS "${entry}" icon_lines REGEX "^Icon=")
     if(NOT exec_lines STREQUAL "Exec=vok" OR NOT icon_lines STREQUAL "Icon=vok")
-      fail("vok.desktop does not start bin/vok with the vok icon: ${exec_lines} ${icon_lines}")
+      fail("vok.desktop does not start ${BINDIR}/vok with the vok icon: ${exec_lines} ${icon_lines}")
     endif()
   endif()
   # Each icon must be a PNG of the size its folder names, or the desktop scales the wrong one.
   foreach(size IN LISTS icon_sizes)
-    set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/vok.png")
+    set(icon "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/vok.png")
     if(EXISTS "${icon}")
       file(READ "${icon}" signature LIMIT 8 HEX)
       file(READ "${icon}" dimensions OFFSET 16 LIMIT 8 HEX)
@@ -97,12 +99,12 @@ if(WINDOW)
   endforeach()
 endif()
 
-set(licence "${PREFIX}/share/doc/vok/LICENSE")
+set(licence "${PREFIX}/${DOCDIR}/LICENSE")
 if(EXISTS "${licence}")
   file(SHA256 "${licence}" installed_hash)
   file(SHA256 "${SOURCE_DIR}/LICENSE" source_hash)
   if(NOT installed_hash STREQUAL source_hash)
-    fail("share/doc/vok/LICENSE differs from the repository's LICENSE")
+    fail("${DOCDIR}/LICENSE differs from the repository's LICENSE")
   endif()
 endif()
 
