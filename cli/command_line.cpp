@@ -13,10 +13,12 @@ constexpr std::u8string_view kUsage =
     u8"L\u00e4ser en rapport fr\u00e5n D\u00f6dskivan och skriver en tabell (;-separerad),\n"
     u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 "
     u8"frl.\n"
+    u8"Utan --sdb1 och --sdb2 avg\u00f6r rapportens utseende versionen (SDB2 om det inte syns).\n"
     u8"\n"
-    u8"  --sdb1   rapporten kommer fr\u00e5n SDB version 1\n"
-    u8"  --sdb2   rapporten kommer fr\u00e5n SDB version 2 (f\u00f6rval)\n"
-    u8"  --help   visar den h\u00e4r texten\n"
+    u8"  --sdb1      rapporten kommer fr\u00e5n SDB version 1\n"
+    u8"  --sdb2      rapporten kommer fr\u00e5n SDB version 2\n"
+    u8"  --help      visar den h\u00e4r texten\n"
+    u8"  --version   visar programmets version\n"
     u8"\n"
     u8"Slutstatus: 0 klart, 1 indatafilen saknas eller kan inte l\u00e4sas,\n"
     u8"2 felaktiga argument, 3 en utfil kunde inte skrivas (eller \u00e4r indatafilen).\n";
@@ -76,6 +78,9 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
         } else if (Is(argument, "--help")) {
             line.action = Action::ShowUsage;
             return line;
+        } else if (Is(argument, "--version")) {
+            line.action = Action::ShowVersion;
+            return line;
         } else if (Is(argument, "--sdb1") || Is(argument, "--sdb2")) {
             const ReportVersion version =
                 Is(argument, "--sdb1") ? ReportVersion::Sdb1 : ReportVersion::Sdb2;
@@ -98,11 +103,17 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
         if (!IsWholeUnicode(name)) return Problem(u8"ogiltigt tecken i ett filnamn");
     }
     line.action = Action::Convert;
+    line.versionGiven = versionGiven;
     line.inputName = names[0];
     line.outputName = names[1];
     return line;
 }
 
 std::u8string_view UsageText() { return kUsage; }
+
+std::u8string VersionText() {
+    const std::string version = VOK_VERSION;
+    return u8"vok-convert (Vok) " + std::u8string(version.begin(), version.end()) + u8"\n";
+}
 
 }  // namespace vok::cli

@@ -9,17 +9,18 @@
 
 namespace vok::cli {
 
-enum class Action { Convert, ShowUsage, UsageError };
+enum class Action { Convert, ShowUsage, ShowVersion, UsageError };
 
 struct CommandLine {
     Action action = Action::UsageError;
     ReportVersion version = ReportVersion::Sdb2;
+    bool versionGiven = false;  // --sdb1 or --sdb2; otherwise the report's own shape decides
     std::filesystem::path inputName;
     std::filesystem::path outputName;
     std::u8string problem;  // what was wrong, for a usage error
 };
 
-// Reads "[--sdb1|--sdb2] INPUT OUTPUT" or "--help"; "--" ends the options. The arguments come
+// Reads "[--sdb1|--sdb2] INPUT OUTPUT", "--help" or "--version"; "--" ends the options. The arguments come
 // as the system gives them (UTF-16 on Windows, bytes elsewhere), so every name is kept whole.
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments);
 
@@ -29,5 +30,8 @@ bool IsWholeUnicode(const std::filesystem::path& name);
 
 // The usage text in Swedish, several lines, each ending in a line feed.
 std::u8string_view UsageText();
+
+// The version line: program, product and version, ending in a line feed.
+std::u8string VersionText();
 
 }  // namespace vok::cli

@@ -1,11 +1,13 @@
 // vok-convert: converts one death index report from the command line, as the window does.
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "command_line.h"
 #include "console.h"
 #include "outcome.h"
+#include "report_version.h"
 #include "run_conversion.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,10 @@ int Convert(const std::vector<fs::path>& arguments) {
         cli::WriteText(stdout, cli::UsageText());
         return cli::kConverted;
     }
+    if (line.action == cli::Action::ShowVersion) {
+        cli::WriteText(stdout, cli::VersionText());
+        return cli::kConverted;
+    }
     if (line.action == cli::Action::UsageError) {
         cli::WriteText(stderr, u8"vok-convert: " + line.problem + u8" (se vok-convert --help)\n");
         return cli::kUsageError;
@@ -38,8 +44,15 @@ int Convert(const std::vector<fs::path>& arguments) {
     std::error_code error;
     fs::path folder = fs::current_path(error);
     if (error || !cli::IsWholeUnicode(folder)) folder = ".";
-    const ConversionRequest request{FromFolder(line.inputName, folder),
-                                    FromFolder(line.outputName, folder), line.version};
+    ConversionRequest request{FromFolder(line.inputName, folder),
+                              FromFolder(line.outputName, folder), line.version};
+    // The report's shape tells its version; an option that says otherwise is obeyed, with a word.
+    const std::optional<ReportVersion> recognised =
+        RecogniseReportVersionOfFile(request.inputName);
+    if (!line.versionGiven && recognised) request.version = *recognised;
+    if (line.versionGiven && recognised && *recognised != line.version) {
+        cli::WriteText(stderr, cli::VersionWarning(*recognised) + u8"\n");
+    }
     const ConversionSummary summary = RunConversion(request);
 
     const cli::NameDisplay display{folder, TypedRelative(line.inputName),

@@ -46,19 +46,42 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
     if (!summary.inputOpened || summary.inputReadFailed) {
         return Failure(kInputUnusable, u8"kan inte l\u00e4sa indatafilen ", input);
     }
-    if (summary.outputIsInput) return Failure(kOutputUnusable, {}, output, kIsInput);
-    if (!summary.outputWritten) return Failure(kOutputUnusable, u8"kan inte skriva ", output);
-    if (exporting) {
-        if (summary.notesIsInput) return Failure(kOutputUnusable, {}, notes, kIsInput);
-        if (summary.notesIsOutput) {
-            return Failure(kOutputUnusable, {}, notes, u8" \u00e4r samma fil som " + output);
-        }
-        if (!summary.notesWritten) return Failure(kOutputUnusable, u8"kan inte skriva ", notes);
+    // Every output that is not whole is named, each with what became of it.
+    std::u8string problems;
+    const auto add = [&problems](const std::u8string& problem) {
+        problems += (problems.empty() ? std::u8string() : std::u8string(u8"; ")) + problem;
+    };
+    const auto notWritten = [](const std::u8string& name, bool opened, std::error_code error) {
+        return u8"kan inte skriva " + name + u8" (" + DescribeFileError(error) +
+               (opened ? u8"; filen \u00e4r ofullst\u00e4ndig och slutar efter sista hela raden)"
+                       : u8")");
+    };
+    if (summary.outputIsInput) {
+        add(output + std::u8string(kIsInput));
+    } else if (!summary.outputWritten) {
+        add(notWritten(output, summary.outputOpened, summary.outputError));
     }
+    if (exporting) {
+        if (summary.notesIsInput) {
+            add(notes + std::u8string(kIsInput));
+        } else if (summary.notesIsOutput) {
+            add(notes + u8" \u00e4r samma fil som " + output);
+        } else if (!summary.notesWritten) {
+            add(notWritten(notes, summary.notesOpened, summary.notesError));
+        }
+    }
+    if (!problems.empty()) return {kOutputUnusable, std::u8string(kProgram) + problems};
     std::u8string message =
         std::u8string(kProgram) + RecordCount(summary.recordsWritten) + u8" till " + output;
     if (exporting) message += u8" och " + notes;
     return {kConverted, message};
+}
+
+std::u8string VersionWarning(ReportVersion recognised) {
+    const bool sdb1 = recognised == ReportVersion::Sdb1;
+    return std::u8string(kProgram) + u8"varning: rapporten ser ut att komma fr\u00e5n " +
+           (sdb1 ? u8"SDB1 men omvandlas som SDB2" : u8"SDB2 men omvandlas som SDB1") +
+           u8"; ange " + (sdb1 ? u8"--sdb1" : u8"--sdb2") + u8" i st\u00e4llet";
 }
 
 }  // namespace vok::cli

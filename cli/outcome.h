@@ -30,4 +30,8 @@ struct NameDisplay {
 Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummary& summary,
                         const NameDisplay& display);
 
+// The warning when the report looks like the other version than the option given: names the
+// option to use.
+std::u8string VersionWarning(ReportVersion recognised);
+
 }  // namespace vok::cli

@@ -36,11 +36,9 @@ bool BackgroundWriter::Written(std::string_view bytes) {
     }
 }
 
-bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t size,
-                                std::uint64_t wholeLinesEnd) {
+bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t size) {
     if (!thread_.joinable()) {
         if (!failed_ && !Written(std::string_view(block->bytes, size))) failed_ = true;
-        if (!failed_) wholeLinesWritten_ = wholeLinesEnd;
         return !failed_;
     }
     std::unique_lock lock(mutex_);
@@ -49,7 +47,6 @@ bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t siz
     // The blocks change places instead of being copied: copying would cost as much again.
     std::swap(block, inHand_);
     inHandSize_ = size;
-    inHandWholeLinesEnd_ = wholeLinesEnd;
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -62,11 +59,6 @@ bool BackgroundWriter::Wait() {
     return !failed_;
 }
 
-std::uint64_t BackgroundWriter::WholeLinesWritten() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    return wholeLinesWritten_;
-}
 
 void BackgroundWriter::WriteBlocks() {
     std::unique_lock lock(mutex_);
@@ -78,7 +70,6 @@ void BackgroundWriter::WriteBlocks() {
         const bool written = Written(std::string_view(inHand_->bytes, inHandSize_));
         lock.lock();
         if (!written) failed_ = true;
-        if (written) wholeLinesWritten_ = inHandWholeLinesEnd_;
         busy_ = false;
         changed_.notify_all();
     }

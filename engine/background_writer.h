@@ -3,7 +3,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -26,15 +25,10 @@ public:
     ~BackgroundWriter();  // writes the block in hand first
 
     // Takes the first size bytes of block to be written and puts in its place a block whose
-    // writing has finished. wholeLinesEnd is where, counted from the first byte ever handed
-    // over, the last whole line of the bytes so far ends. False, and the bytes are not written,
-    // when a write so far failed.
-    bool HandOver(std::unique_ptr<IoBlock>& block, std::size_t size, std::uint64_t wholeLinesEnd);
+    // writing has finished. False, and the bytes are not written, when a write so far failed.
+    bool HandOver(std::unique_ptr<IoBlock>& block, std::size_t size);
     // Waits until the block in hand is written; false when any write so far failed.
     bool Wait();
-    // Waits as Wait does; where the whole lines end of everything written without failure, so
-    // that a file left incomplete can be cut back to whole lines.
-    std::uint64_t WholeLinesWritten();
 
 private:
     void WriteBlocks();  // the thread's loop
@@ -45,8 +39,6 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<IoBlock> inHand_;  // being written while busy_, free otherwise
     std::size_t inHandSize_ = 0;
-    std::uint64_t inHandWholeLinesEnd_ = 0;
-    std::uint64_t wholeLinesWritten_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     bool failed_ = false;

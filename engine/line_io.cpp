@@ -167,16 +167,11 @@ void LineWriter::WritePastBlock(std::string_view text) {
 
 void LineWriter::HandOverBlock() {
     // After one failed write nothing more is written: the file would have a hole in it.
-    if (!writer_->HandOver(block_, used_, wholeLinesEnd_)) {
+    if (!writer_->HandOver(block_, used_)) {
         failed_ = true;
         room_ = 0;
     }
-    handedOver_ += used_;
     used_ = 0;
-}
-
-std::uint64_t LineWriter::WholeLinesWritten() const {
-    return writer_ ? writer_->WholeLinesWritten() : 0;
 }
 
 bool LineWriter::Flush() {

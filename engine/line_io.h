@@ -81,19 +81,13 @@ public:
     // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
     template <typename Change>
     void WriteChanged(std::string_view text, Change change);
-    void EndLine() {
-        Write(std::string_view("\r\n"));
-        wholeLinesEnd_ = handedOver_ + used_;
-    }
+    void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
     // Hands the buffered bytes to the sink and waits until they are written; false when any
     // write so far failed.
     bool Flush();
     bool Failed() const { return failed_; }
     bool Discarding() const { return writer_ == nullptr; }
-    // After Flush: how many bytes from the start hold whole lines that were written, the size to
-    // cut an incomplete file back to.
-    std::uint64_t WholeLinesWritten() const;
 
 private:
     // Writes are made a dozen times per record: whatever fits in the block is copied inline.
@@ -104,8 +98,6 @@ private:
     std::unique_ptr<BackgroundWriter> writer_;  // none when discarding
     std::unique_ptr<IoBlock> block_;
     std::size_t used_ = 0;
-    std::uint64_t handedOver_ = 0;     // bytes handed to the writer before the block's
-    std::uint64_t wholeLinesEnd_ = 0;  // where the last line ended, counted from the first byte
     // kBlockSize while writing; 0 when discarding or after a failed write, so that every write
     // then takes the out-of-line path, which drops it.
     std::size_t room_ = 0;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <string>
@@ -100,21 +101,49 @@ FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesIn
 
 // Closes an output; true when it is complete. One left incomplete (the disk full, a write
 // failed) is cut back to its last whole line, so that whoever opens it finds whole records only.
-bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::uint64_t wholeLines,
-                 std::error_code& error) {
+bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::error_code& error) {
     if (file == nullptr) return false;
     errno = 0;
     const bool closed = CloseFile(std::move(file));
     if (!closed && !error) error = LastError();
     if (!failed && closed) return true;
-    std::error_code sizeError;
-    if (fs::file_size(name, sizeError) > wholeLines && !sizeError) {
-        fs::resize_file(name, wholeLines, sizeError);
-    }
+    CutBackToLastLineEnd(name);
     return false;
 }
 
 }  // namespace
+
+bool CutBackToLastLineEnd(const fs::path& name) {
+    // Every line Vok writes ends with CR LF, and no value holds a CR (a CR ends a report line),
+    // so the last CR LF in the file is where its last whole line ends. The file is read from its
+    // end, a piece at a time.
+    std::error_code error;
+    std::uintmax_t end = fs::file_size(name, error);
+    if (error) return false;
+    std::ifstream file(name, std::ios::binary);
+    if (!file) return false;
+    std::string piece(64 * 1024, '\0');
+    char after = '\0';  // the byte after the piece, which may be the LF of its last CR
+    std::uintmax_t keep = 0;
+    while (end > 0 && keep == 0) {
+        const std::uintmax_t start = end > piece.size() ? end - piece.size() : 0;
+        const auto length = static_cast<std::size_t>(end - start);
+        file.seekg(static_cast<std::streamoff>(start));
+        if (!file.read(piece.data(), static_cast<std::streamsize>(length))) return false;
+        for (std::size_t at = length; at-- > 0;) {
+            const char next = at + 1 < length ? piece[at + 1] : after;
+            if (piece[at] == '\r' && next == '\n') {
+                keep = start + at + 2;
+                break;
+            }
+        }
+        after = piece[0];
+        end = start;
+    }
+    file.close();
+    fs::resize_file(name, keep, error);
+    return !error;
+}
 
 OutputKind OutputKindFor(const fs::path& outputName) {
     const std::u8string name = outputName.u8string();
@@ -191,8 +220,6 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     const LineEnds lineEnds = LineEndsOfFile(input.get());
     bool outputFailed = false;
     bool notesFailed = false;
-    std::uint64_t outputWholeLines = 0;
-    std::uint64_t notesWholeLines = 0;
     {
         ConversionJob job(FileSource(input.get(), summary.inputReadFailed, summary.inputError),
                           FileSink(output.get(), summary.outputError),
@@ -219,15 +246,13 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
         outputFailed = !job.output.Flush() || recordsLost;
         notesFailed = !job.notes.Flush() || recordsLost;
-        outputWholeLines = job.output.WholeLinesWritten();
-        notesWholeLines = job.notes.WholeLinesWritten();
         summary.recordsWritten = job.recordsWritten;
     }
     input.reset();
-    summary.outputWritten = CloseOutput(std::move(output), outputFailed, summary.outputName,
-                                        outputWholeLines, summary.outputError);
-    summary.notesWritten = CloseOutput(std::move(notes), notesFailed, summary.notesName,
-                                       notesWholeLines, summary.notesError);
+    summary.outputWritten =
+        CloseOutput(std::move(output), outputFailed, summary.outputName, summary.outputError);
+    summary.notesWritten =
+        CloseOutput(std::move(notes), notesFailed, summary.notesName, summary.notesError);
     return summary;
 }
 

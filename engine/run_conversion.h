@@ -47,6 +47,10 @@ OutputKind OutputKindFor(const std::filesystem::path& outputName);
 // The output name less its last four characters, followed by ".ant".
 std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
 
+// Cuts a file back to the end of its last whole CR LF line (to nothing when it has none); false
+// when that could not be done.
+bool CutBackToLastLineEnd(const std::filesystem::path& name);
+
 // Writes the headers, then lets the reader of the job's version run over the whole input.
 // The job's sources and sinks may be files or memory.
 void ConvertReport(ConversionJob& job);

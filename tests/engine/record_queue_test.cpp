@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <tuple>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string_view>
 #include <string>
@@ -155,60 +156,31 @@ TEST(RecordQueue, AWriterThatThrowsLosesTheRestAndSaysSo) {
     EXPECT_EQ(written.back(), 1499);
 }
 
-// A sink that takes the first limit bytes and then fails, as a disk does when it fills up; the
-// failing write may still have put part of its bytes on the disk.
-ByteSink FillingDisk(std::string& disk, std::size_t limit) {
-    return [&disk, limit](std::string_view bytes) {
-        const std::size_t room = limit > disk.size() ? limit - disk.size() : 0;
-        disk.append(bytes.substr(0, room));
-        return bytes.size() <= room;
+TEST(CutBackToLastLineEnd, KeepsWholeLinesOnly) {
+    const std::string piece(64 * 1024, 'x');  // the size the file is read back in
+    const struct {
+        const char* what;
+        std::string file;
+        std::string kept;
+    } cases[] = {
+        {"empty", "", ""},
+        {"no line end at all", "Personnr;Efter", ""},
+        {"a line cut short", "rad ett\r\nrad tv", "rad ett\r\n"},
+        {"cut between CR and LF", "rad ett\r\nrad tv\u00e5\r", "rad ett\r\n"},
+        {"already whole", "rad ett\r\n", "rad ett\r\n"},
+        {"a lone LF ends no line", "a\nb\r\nc\nd", "a\nb\r\n"},
+        {"CR LF across two pieces read", "a\r\n" + piece.substr(3) + "\r\n" + piece + "y",
+         "a\r\n" + piece.substr(3) + "\r\n"},
+        {"the last line end far back", "a\r\n" + piece + piece + piece, "a\r\n"},
     };
-}
-
-TEST(RecordQueue, AFullDiskLeavesWholeLinesToCutBackTo) {
-    const std::string report = ManyEntries(ReportVersion::Sdb2);
-    for (OutputKind kind : {OutputKind::Table, OutputKind::Export}) {
-        for (std::size_t limit : {std::size_t{100}, std::size_t{300'000}, std::size_t{700'001}}) {
-            std::string output;
-            std::string notes;
-            std::size_t offset = 0;
-            ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
-                const std::size_t count = std::min(capacity, report.size() - offset);
-                report.copy(buffer, count, offset);
-                offset += count;
-                return count;
-            };
-            ConversionJob job(std::move(source), FillingDisk(output, limit),
-                              FillingDisk(notes, limit), kind, ReportVersion::Sdb2);
-            ConvertReport(job);
-            const bool outputFull = !job.output.Flush();
-            const bool notesFull = !job.notes.Flush();
-            EXPECT_TRUE(outputFull || notesFull) << limit;
-            // What is kept of each file ends after a whole line; only the block whose write failed
-            // is given up, and a file whose writes all went through is kept whole.
-            for (auto [bytes, whole, full] :
-                 {std::tuple{&output, job.output.WholeLinesWritten(), outputFull},
-                  std::tuple{&notes, job.notes.WholeLinesWritten(), notesFull}}) {
-                ASSERT_LE(whole, bytes->size()) << limit;
-                const std::string kept = bytes->substr(0, static_cast<std::size_t>(whole));
-                if (!kept.empty()) {
-                    EXPECT_TRUE(kept.ends_with("\r\n")) << limit;
-                }
-                if (full) {
-                    if (limit > LineWriter::kBlockSize) {
-                        EXPECT_FALSE(kept.empty()) << limit;
-                    }
-                } else {
-                    EXPECT_EQ(kept, *bytes) << limit;
-                }
-            }
-            if (kind == OutputKind::Table && limit > 1000) {
-                for (const std::string& row : test::TableRows(output.substr(0, job.output.WholeLinesWritten()))) {
-                    EXPECT_TRUE(row.ends_with(";")) << limit;
-                }
-            }
-        }
+    const auto name = std::filesystem::temp_directory_path() / "vok-cut-back-test.txt";
+    for (const auto& c : cases) {
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << c.file;
+        EXPECT_TRUE(CutBackToLastLineEnd(name)) << c.what;
+        EXPECT_TRUE(test::ReadFileBytes(name) == c.kept) << c.what;
     }
+    std::filesystem::remove(name);
+    EXPECT_FALSE(CutBackToLastLineEnd(name));  // no such file
 }
 
 TEST(RecordQueue, ASinkThatThrowsIsAFailedWrite) {
