@@ -111,7 +111,10 @@ Vok::Vok(QWidget* parent, BrowseFileSystem* files)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(ToQt(kWindowCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/vok.xpm")));
+    // The same picture as the desktop's icon, in every size it has.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/vok-%1.png").arg(size));
+    setWindowIcon(icon);
     setFont(DesignFont(true));
     PaintLightGrey(this);
     BuildControls();
