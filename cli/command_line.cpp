@@ -9,14 +9,16 @@ namespace vok::cli {
 namespace {
 
 constexpr std::u8string_view kUsage =
-    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] INDATAFIL UTFIL\n"
+    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] [--gedcom7] INDATAFIL UTFIL\n"
     u8"L\u00e4ser en rapport fr\u00e5n D\u00f6dskivan och skriver en tabell (;-separerad),\n"
     u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 "
     u8"frl.\n"
+    u8"En UTFIL som slutar p\u00e5 .ged blir en GEDCOM-fil f\u00f6r dagens sl\u00e4ktforskningsprogram.\n"
     u8"Utan --sdb1 och --sdb2 avg\u00f6r rapportens utseende versionen (SDB2 om det inte syns).\n"
     u8"\n"
     u8"  --sdb1      rapporten kommer fr\u00e5n SDB version 1\n"
     u8"  --sdb2      rapporten kommer fr\u00e5n SDB version 2\n"
+    u8"  --gedcom7   skriver GEDCOM 7.0 i st\u00e4llet f\u00f6r 5.5.1\n"
     u8"  --help      visar den h\u00e4r texten\n"
     u8"  --version   visar programmets version\n"
     u8"\n"
@@ -78,6 +80,8 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
         } else if (Is(argument, "--help")) {
             line.action = Action::ShowUsage;
             return line;
+        } else if (Is(argument, "--gedcom7")) {
+            line.gedcom = GedcomVersion::V70;
         } else if (Is(argument, "--version")) {
             line.action = Action::ShowVersion;
             return line;

@@ -27,6 +27,7 @@ struct ConversionJob {
     LineWriter notes;  // written in Export runs only
     OutputKind kind;
     ReportVersion version;
+    GedcomVersion gedcom = GedcomVersion::V551;
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
     std::string notesHeaderName;
 

@@ -9,7 +9,10 @@ namespace vok {
 
 enum class ReportVersion { Sdb2, Sdb1 };
 
-enum class OutputKind { Table, Export };
+enum class OutputKind { Table, Export, Gedcom };
+
+// The GEDCOM standard a Gedcom output follows.
+enum class GedcomVersion { V551, V70 };
 
 // What the window (or the command-line converter) hands to RunConversion. The names are
 // kept exactly as typed; RunConversion does the resolving.
@@ -17,6 +20,7 @@ struct ConversionRequest {
     std::filesystem::path inputName;
     std::filesystem::path outputName;
     ReportVersion version = ReportVersion::Sdb2;
+    GedcomVersion gedcom = GedcomVersion::V551;  // for an output name ending in ".ged"
 };
 
 // One dead person, as thirteen Windows-1252 texts in the column order of the table file.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "gedcom.h"
 #include "report_fields.h"
 #include "sdb1_reader.h"
 
@@ -109,11 +110,17 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
 
 // Writes a finished record in the job's format and empties it.
 void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
-    if (job.kind == OutputKind::Table) {
-        WriteTableRow(job.output, finished.record);
-    } else {
-        WriteExportLine(job, finished);
-        WriteNotesLine(job.notes, finished);
+    switch (job.kind) {
+        case OutputKind::Table:
+            WriteTableRow(job.output, finished.record);
+            break;
+        case OutputKind::Export:
+            WriteExportLine(job, finished);
+            WriteNotesLine(job.notes, finished);
+            break;
+        case OutputKind::Gedcom:
+            WriteGedcomRecord(job.output, finished.record, finished.number, job.gedcom);
+            break;
     }
     ClearRecord(finished.record);
 }
@@ -141,6 +148,10 @@ void WriteFilledRecord(ConversionJob& job) {
 }  // namespace
 
 void WriteHeaders(ConversionJob& job) {
+    if (job.kind == OutputKind::Gedcom) {
+        WriteGedcomHeader(job.output, job.gedcom);
+        return;
+    }
     if (job.kind == OutputKind::Export) {
         WriteHeaderBlock(job.output, job.outputHeaderName);
         WriteHeaderBlock(job.notes, job.notesHeaderName);
@@ -151,6 +162,10 @@ void WriteHeaders(ConversionJob& job) {
                              "Ort",      "Doddat",    "Kyrkobokf", "Mantalskr", "Foddat",
                              "Fodort",   "Kommentar", "Kalla"};
     WriteFilledRecord(job);
+}
+
+void WriteTrailer(ConversionJob& job) {
+    if (job.kind == OutputKind::Gedcom) WriteGedcomTrailer(job.output);
 }
 
 void StartWritingAlongside(ConversionJob& job) {

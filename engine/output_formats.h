@@ -8,8 +8,12 @@
 
 namespace vok {
 
-// Writes the header row (Table) or the two header blocks (Export).
+// Writes the header row (Table), the two header blocks (Export) or the GEDCOM header with its
+// submitter and source records (Gedcom).
 void WriteHeaders(ConversionJob& job);
+
+// Writes what follows the last record: the GEDCOM trailer; nothing for the other kinds.
+void WriteTrailer(ConversionJob& job);
 
 // From here on the records are written on a thread of their own, alongside the reading, until
 // job.records.Finish() is called.

@@ -24,6 +24,7 @@ namespace vok {
 namespace {
 
 constexpr std::size_t kExportMarkLength = 3;   // "frl"
+constexpr std::size_t kGedcomMarkLength = 4;   // ".ged"
 constexpr std::size_t kNotesCutLength = 4;     // the characters replaced by ".ant"
 
 bool StartsCharacter(char8_t byte) { return (byte & 0xC0) != 0x80; }
@@ -147,12 +148,16 @@ bool CutBackToLastLineEnd(const fs::path& name) {
 
 OutputKind OutputKindFor(const fs::path& outputName) {
     const std::u8string name = outputName.u8string();
-    const std::u8string_view mark =
-        std::u8string_view(name).substr(StartOfLastCharacters(name, kExportMarkLength));
-    if (mark.size() != kExportMarkLength) return OutputKind::Table;
-    std::string lowered;
-    for (char8_t byte : mark) lowered += LowerCp1252(static_cast<char>(byte));
-    return lowered == "frl" ? OutputKind::Export : OutputKind::Table;
+    const auto endsWith = [&name](std::size_t count, std::string_view lowered) {
+        const std::u8string_view mark =
+            std::u8string_view(name).substr(StartOfLastCharacters(name, count));
+        if (mark.size() != count) return false;  // fewer characters, or not all of them ASCII
+        std::string text;
+        for (char8_t byte : mark) text += LowerCp1252(static_cast<char>(byte));
+        return text == lowered;
+    };
+    if (endsWith(kGedcomMarkLength, ".ged")) return OutputKind::Gedcom;
+    return endsWith(kExportMarkLength, "frl") ? OutputKind::Export : OutputKind::Table;
 }
 
 fs::path NotesNameFor(const fs::path& outputName) {
@@ -178,6 +183,7 @@ void ConvertReport(ConversionJob& job) {
         ReadSdb1Report(job);
     }
     job.records.Finish();
+    WriteTrailer(job);
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request) {
@@ -225,6 +231,7 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
                           FileSink(output.get(), summary.outputError),
                           FileSink(notes.get(), summary.notesError), summary.kind,
                           request.version);
+        job.gedcom = request.gedcom;
         job.input.SetLineEnds(lineEnds);
         job.outputHeaderName = NameInWindows1252(summary.outputName);
         job.notesHeaderName = NameInWindows1252(summary.notesName);

@@ -41,7 +41,8 @@ struct ConversionSummary {
 // finns inte", "disken är full", "du saknar behörighet", ...
 std::u8string DescribeFileError(std::error_code error);
 
-// "frl" (any case) at the end of the name makes an export.
+// ".ged" (any case) at the end of the name makes a GEDCOM file, "frl" an export, anything else
+// a table.
 OutputKind OutputKindFor(const std::filesystem::path& outputName);
 
 // The output name less its last four characters, followed by ".ant".

@@ -100,9 +100,10 @@ inline constexpr int kBackgroundGrey = 192;  // red, green and blue of the windo
 inline constexpr std::u8string_view kFontFamily = u8"MS Sans Serif";
 inline constexpr double kFontPoints = 8.25;  // bold on the window, regular on every control
 
-// The pattern list, in its order; the first is also the file list's pattern at start.
-inline constexpr std::array<std::u8string_view, 5> kPatterns = {
-    u8"*.txt;*.prn", u8"*.txt", u8"*.prn", u8"*.frl", u8"*.*"};
+// The pattern list, in its order; the first is also the file list's pattern at start. "*.ged"
+// lists the GEDCOM files beside the Fornlid ones.
+inline constexpr std::array<std::u8string_view, 6> kPatterns = {
+    u8"*.txt;*.prn", u8"*.txt", u8"*.prn", u8"*.frl", u8"*.ged", u8"*.*"};
 
 // Frame1's caption while a toggle logic has run: this, then the caption of the toggle down.
 inline constexpr std::u8string_view kBrowseCaptionLead = u8"Bl\u00e4ddra: ";

@@ -55,7 +55,9 @@ RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary
     }
 
     const bool exporting = summary.kind == OutputKind::Export;
-    const std::u8string_view outputWhat = exporting ? u8"Importfilen" : u8"Tabellen";
+    const std::u8string_view outputWhat = exporting                               ? u8"Importfilen"
+                                          : summary.kind == OutputKind::Gedcom ? u8"GEDCOM-filen"
+                                                                               : u8"Tabellen";
     std::u8string problems;
     const auto add = [&problems](const std::u8string& problem) {
         if (!problems.empty()) problems += u8"\n\n";

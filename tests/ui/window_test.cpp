@@ -275,7 +275,7 @@ private slots:
     void picksFillTheTargetBox();
     void folderListOpensFoldersAndGoesUp();
     void driveChangeMovesBothListsUnlessUnreadable();
-    void patternListHasFiveItemsAndOnlyAChoiceFilters();
+    void patternListHasItsItemsAndOnlyAChoiceFilters();
     void runConvertsWithTheChosenVersion_data();
     void runConvertsWithTheChosenVersion();
     void runTellsWhatWentWrong();
@@ -641,7 +641,7 @@ void WindowTest::driveChangeMovesBothListsUnlessUnreadable() {
     QCOMPARE(Listed(window.File1), QStringList({"Filin.Txt", "RAPPORT.TXT", "sdb1.prn"}));
 }
 
-void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
+void WindowTest::patternListHasItsItemsAndOnlyAChoiceFilters() {
     BrowseFolder browse;
     Vok window;
     window.show();
@@ -650,7 +650,7 @@ void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
 
     QStringList items;
     for (int i = 0; i < window.Combo1->count(); ++i) items << window.Combo1->itemText(i);
-    QCOMPARE(items, QStringList({"*.txt;*.prn", "*.txt", "*.prn", "*.frl", "*.*"}));
+    QCOMPARE(items, QStringList({"*.txt;*.prn", "*.txt", "*.prn", "*.frl", "*.ged", "*.*"}));
     QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.txt;*.prn"));
     QCOMPARE(window.File1->Pattern(), QStringLiteral("*.txt;*.prn"));
     QVERIFY(window.Combo1->isEditable());
@@ -662,7 +662,7 @@ void WindowTest::patternListHasFiveItemsAndOnlyAChoiceFilters() {
     QTest::keyClick(window.Combo1->lineEdit(), Qt::Key_Return);
     QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.frl"));
     QCOMPARE(Listed(window.File1), before);
-    QCOMPARE(window.Combo1->count(), 5);
+    QCOMPARE(window.Combo1->count(), 6);
 
     // Choosing "*.frl" from the list (arrow keys from the first item) lists the export only.
     window.Combo1->setCurrentIndex(0);

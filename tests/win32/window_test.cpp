@@ -324,7 +324,8 @@ TEST_F(WindowTest, ControlsHaveTheirKindsCaptionsAndStyles) {
     EXPECT_EQ(StyleOf(Ctl(Control::Combo1)) & 3, CBS_DROPDOWN);
     EXPECT_FALSE(StyleOf(Ctl(Control::Combo1)) & CBS_SORT);
     EXPECT_EQ(Items(Ctl(Control::Combo1), CB_GETCOUNT, CB_GETLBTEXT),
-              (std::vector<std::wstring>{L"*.txt;*.prn", L"*.txt", L"*.prn", L"*.frl", L"*.*"}));
+              (std::vector<std::wstring>{L"*.txt;*.prn", L"*.txt", L"*.prn", L"*.frl", L"*.ged",
+                                         L"*.*"}));
 }
 
 TEST_F(WindowTest, FontsAreMsSansSerifAtEightPointsQuarterForTheDpi) {
@@ -755,6 +756,7 @@ TEST_F(WindowTest, OnlyAChoiceInThePatternListFilters) {
     EXPECT_EQ(Wide(State().comboText), L"*.frl");
     EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT),
               (std::vector<std::wstring>{L"lista.frl"}));
+    Key(edit, VK_DOWN);  // "*.ged"
     Key(edit, VK_DOWN);  // "*.*"
     Pump();
     EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 5u);

@@ -98,7 +98,7 @@ TEST_F(FormFixture, StartsInTheDesignState) {
     EXPECT_EQ(state.filePattern, u8"*.txt;*.prn");
     EXPECT_EQ(state.comboText, u8"*.txt;*.prn");
     const std::vector<std::u8string> patterns = {u8"*.txt;*.prn", u8"*.txt", u8"*.prn", u8"*.frl",
-                                                 u8"*.*"};
+                                                 u8"*.ged", u8"*.*"};
     EXPECT_EQ(state.comboItems, patterns);
     const std::vector<std::u8string> listed = {u8"Filin.Txt", u8"RAPPORT.TXT", u8"sdb1.prn"};
     EXPECT_EQ(state.fileNames, listed);
@@ -295,7 +295,7 @@ TEST_F(FormFixture, OnlyAChoiceOfThePatternListFilters) {
     form.Combo1_Choose(3);
     EXPECT_EQ(form.State().filePattern, u8"*.frl");
     EXPECT_EQ(form.State().fileNames, std::vector<std::u8string>{u8"lista.frl"});
-    form.Combo1_Choose(4);
+    form.Combo1_Choose(5);
     EXPECT_EQ(form.State().fileNames.size(), 5u);  // README too
     form.Combo1_Choose(9);
     EXPECT_EQ(form.State().filePattern, u8"*.*");
