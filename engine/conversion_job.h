@@ -2,22 +2,26 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "cache_line.h"
 #include "death_record.h"
 #include "line_io.h"
+#include "reader_state.h"
 #include "record_queue.h"
 
 namespace vok {
 
-struct ConversionJob {
+// The job is the readers' state and the sink of their records: written in the job's format, on
+// the record queue's thread while it runs.
+struct ConversionJob : ReaderState, RecordSink {
     ConversionJob(ByteSource input, ByteSink output, ByteSink notes, OutputKind outputKind,
                   ReportVersion reportVersion)
         : input(std::move(input)), output(std::move(output)), notes(std::move(notes)),
           kind(outputKind), version(reportVersion) {}
+
+    void Take(DeathRecord& finished, std::int32_t number) override;
 
     // While the record queue runs, its thread writes to the two line writers and the reader's
     // thread to the rest; each side has cache lines of its own.
@@ -31,27 +35,7 @@ struct ConversionJob {
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
     std::string notesHeaderName;
 
-    alignas(kCacheLineSize) std::int32_t RecordCounter = 0;
-    DeathRecord record;
-    std::string PersonnrDate;
-    std::int16_t EntryLineIndex = 0;
-    std::int16_t SourceHeaderIndex = 0;
-    std::int16_t RegistrationMark = 0;
-    // Date markers that belong in front of Kommentar: counted, and put there when the record is
-    // written, so that a birth line costs the same however long the comments have grown.
-    std::int32_t PendingDateMarkers = 0;
-    // How much of Kyrkobokf is known to hold no census word, so that no text is searched twice.
-    std::size_t CensusSearchedTo = 0;
-    std::uint32_t recordsWritten = 0;  // for the summary only
-
-    RecordQueue records;  // last: its thread writes to output and notes until it stops
+    alignas(kCacheLineSize) RecordQueue records;  // its thread writes to output and notes
 };
-
-// Counters stop at their largest value instead of wrapping: an addition that would overflow
-// is skipped.
-template <typename Counter>
-void AddOne(Counter& counter) {
-    if (counter < std::numeric_limits<Counter>::max()) ++counter;
-}
 
 }  // namespace vok

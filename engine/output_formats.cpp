@@ -125,26 +125,6 @@ void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
     ClearRecord(finished.record);
 }
 
-// Finishes the record, has it written (on the record queue's thread while the queue runs) and
-// starts the next one afresh.
-void WriteFilledRecord(ConversionJob& job) {
-    if (job.record.Foddat.empty()) job.record.Foddat = job.PersonnrDate;
-    PutDateMarkersInFront(job.record.Kommentar, job.PendingDateMarkers);
-    if (job.records.Running()) {
-        job.records.Add(job.record, job.RecordCounter);
-    } else {
-        NumberedRecord finished{std::move(job.record), job.RecordCounter};
-        WriteFinishedRecord(job, finished);
-        job.record = std::move(finished.record);  // empty, its storage kept for the next one
-    }
-    job.PersonnrDate.clear();
-    job.EntryLineIndex = 0;
-    job.SourceHeaderIndex = 0;
-    job.RegistrationMark = 0;
-    job.PendingDateMarkers = 0;
-    job.CensusSearchedTo = 0;
-}
-
 }  // namespace
 
 void WriteHeaders(ConversionJob& job) {
@@ -157,11 +137,11 @@ void WriteHeaders(ConversionJob& job) {
         WriteHeaderBlock(job.notes, job.notesHeaderName);
         return;
     }
-    // The header row is a record whose fields hold their own names.
-    job.record = DeathRecord{"Personnr", "Efternamn", "Fornamn",  "Adress",    "Postnr",
-                             "Ort",      "Doddat",    "Kyrkobokf", "Mantalskr", "Foddat",
-                             "Fodort",   "Kommentar", "Kalla"};
-    WriteFilledRecord(job);
+    // The header row is a row whose fields hold their own names.
+    const DeathRecord names{"Personnr", "Efternamn", "Fornamn",  "Adress",    "Postnr",
+                            "Ort",      "Doddat",    "Kyrkobokf", "Mantalskr", "Foddat",
+                            "Fodort",   "Kommentar", "Kalla"};
+    WriteTableRow(job.output, names);
 }
 
 void WriteTrailer(ConversionJob& job) {
@@ -172,11 +152,16 @@ void StartWritingAlongside(ConversionJob& job) {
     job.records.Start([&job](NumberedRecord& finished) { WriteFinishedRecord(job, finished); });
 }
 
-void WriteRecord(ConversionJob& job) {
-    // A record without an identity number is still being gathered.
-    if (job.record.Personnr.empty()) return;
-    WriteFilledRecord(job);
-    AddOne(job.recordsWritten);
+void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
+
+void ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
+    if (records.Running()) {
+        records.Add(finished, number);
+        return;
+    }
+    NumberedRecord numbered{std::move(finished), number};
+    WriteFinishedRecord(*this, numbered);
+    finished = std::move(numbered.record);  // empty, its storage kept for the next one
 }
 
 }  // namespace vok

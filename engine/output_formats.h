@@ -19,8 +19,8 @@ void WriteTrailer(ConversionJob& job);
 // job.records.Finish() is called.
 void StartWritingAlongside(ConversionJob& job);
 
-// Writes the gathered record and clears it with the entry counters; does nothing while
-// Personnr is empty.
+// Writes the gathered record in the job's format and clears it with the entry counters; does
+// nothing while Personnr is empty.
 void WriteRecord(ConversionJob& job);
 
 }  // namespace vok

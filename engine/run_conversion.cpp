@@ -178,9 +178,9 @@ void ConvertReport(ConversionJob& job) {
     // Writing a record costs nearly as much as gathering it, so the two go on side by side.
     StartWritingAlongside(job);
     if (job.version == ReportVersion::Sdb2) {
-        ReadSdb2Report(job);
+        ReadSdb2Report(job.input, job, job);
     } else {
-        ReadSdb1Report(job);
+        ReadSdb1Report(job.input, job, job);
     }
     job.records.Finish();
     WriteTrailer(job);

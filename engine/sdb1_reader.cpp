@@ -3,7 +3,6 @@
 
 #include <string_view>
 
-#include "output_formats.h"
 #include "report_fields.h"
 #include "text.h"
 
@@ -55,7 +54,7 @@ void ReadCensusLine(DeathRecord& record, std::string_view line) {
 
 // A birth date that differs from the identity number's is flagged once, in front of the
 // comments, and the comments themselves are kept.
-void ReadCommentLine(ConversionJob& job, std::string_view line) {
+void ReadCommentLine(ReaderState& job, std::string_view line) {
     std::string& kommentar = job.record.Kommentar;
     if (!kommentar.empty()) kommentar += ' ';
     kommentar.append(line);
@@ -67,7 +66,7 @@ void ReadCommentLine(ConversionJob& job, std::string_view line) {
 }
 
 // The rules in their fixed order; the first whose test the line meets is applied.
-void ApplyRule(ConversionJob& job, std::string_view line) {
+void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
     const int n = job.EntryLineIndex;
 
@@ -89,7 +88,7 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
         ApplyAddressLine(line, record);
     } else if (IsSourceLine(line)) {
         record.Kalla.assign(Trim(Mid(line, 7)));
-        WriteRecord(job);
+        WriteRecord(job, sink);
     } else {
         ReadCommentLine(job, line);
     }
@@ -97,13 +96,15 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
 
 }  // namespace
 
-void ReadSdb1Report(ConversionJob& job) {
-    while (!job.input.AtEnd()) {
-        std::string_view line = CleanReportLine(job.input.ReadLine());
-        if (line.empty()) continue;
-        AddOne(job.EntryLineIndex);
-        ApplyRule(job, line);
-    }
+void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+    const std::string_view line = CleanReportLine(rawLine);
+    if (line.empty()) return;
+    AddOne(state.EntryLineIndex);
+    ApplyRule(state, line, sink);
+}
+
+void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink) {
+    while (!input.AtEnd()) ReadSdb1Line(state, input.ReadLine(), sink);
 }
 
 void CapitaliseWordsInto(char* to, std::string_view text) {

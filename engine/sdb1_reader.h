@@ -4,11 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_job.h"
+#include "line_io.h"
+#include "reader_state.h"
 
 namespace vok {
 
-void ReadSdb1Report(ConversionJob& job);
+// Applies the rules to one line as read (it is cleaned here); a source line hands the record to
+// the sink.
+void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink);
+
+// Reads lines until the input is at its end.
+void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink);
 
 // Upper-cases the first letter of every word (after a space, or after one "(" there), the rest
 // lower case; a later word starting with "län" stays lower case.

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "output_formats.h"
 #include "report_fields.h"
 #include "text.h"
 
@@ -52,7 +51,7 @@ bool IsPageFurniture(std::string_view line) {
 // The census registration is the part of the registration text from "mantalsskriven" on. The
 // search starts where the last one gave up (less the word's length, for a word split across an
 // append), so a registration that runs on for megabytes is searched once, not at every birth line.
-void SplitCensusRegistration(ConversionJob& job) {
+void SplitCensusRegistration(ReaderState& job) {
     DeathRecord& record = job.record;
     const std::size_t overlap = kCensusWord.size() - 1;
     const std::size_t from = job.CensusSearchedTo > overlap ? job.CensusSearchedTo - overlap : 0;
@@ -70,7 +69,7 @@ void SplitCensusRegistration(ConversionJob& job) {
     job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
-void ReadBirthLine(ConversionJob& job, std::string_view line) {
+void ReadBirthLine(ReaderState& job, std::string_view line) {
     DeathRecord& record = job.record;
     if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
     job.RegistrationMark = 0;
@@ -86,7 +85,7 @@ void ReadBirthLine(ConversionJob& job, std::string_view line) {
 // only at the line numbers 1 to 4 and at how far the line lies from the sources heading and the
 // registration mark, so a long entry's counters are moved down together, keeping those
 // distances, instead of sticking at the top, where the closing line would never be found.
-void CountEntryLine(ConversionJob& job) {
+void CountEntryLine(ReaderState& job) {
     constexpr int kTop = std::numeric_limits<std::int16_t>::max();
     constexpr int kShift = 16384;
     if (job.EntryLineIndex == kTop) {
@@ -102,14 +101,14 @@ void CountEntryLine(ConversionJob& job) {
 }
 
 // Markers still to come in front count as text already there.
-void AppendComment(ConversionJob& job, std::string_view line) {
+void AppendComment(ReaderState& job, std::string_view line) {
     std::string& kommentar = job.record.Kommentar;
     if (!kommentar.empty() || job.PendingDateMarkers > 0) kommentar += ' ';
     kommentar.append(line);
 }
 
 // The rules in their fixed order; the first whose test the line meets is applied.
-void ApplyRule(ConversionJob& job, std::string_view line) {
+void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
     const int n = job.EntryLineIndex;
 
@@ -139,7 +138,7 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
         job.SourceHeaderIndex = job.EntryLineIndex;
     } else if (n == job.SourceHeaderIndex + 1) {
         record.Kalla.assign(line);
-        WriteRecord(job);
+        WriteRecord(job, sink);
     } else {
         AppendComment(job, line);
     }
@@ -147,13 +146,15 @@ void ApplyRule(ConversionJob& job, std::string_view line) {
 
 }  // namespace
 
-void ReadSdb2Report(ConversionJob& job) {
-    while (!job.input.AtEnd()) {
-        std::string_view line = CleanReportLine(job.input.ReadLine());
-        if (IsPageFurniture(line)) continue;
-        CountEntryLine(job);
-        ApplyRule(job, line);
-    }
+void ReadSdb2Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+    const std::string_view line = CleanReportLine(rawLine);
+    if (IsPageFurniture(line)) return;
+    CountEntryLine(state);
+    ApplyRule(state, line, sink);
+}
+
+void ReadSdb2Report(LineReader& input, ReaderState& state, RecordSink& sink) {
+    while (!input.AtEnd()) ReadSdb2Line(state, input.ReadLine(), sink);
 }
 
 }  // namespace vok

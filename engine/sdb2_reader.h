@@ -1,10 +1,18 @@
 // The reader of version 2 reports.
 #pragma once
 
-#include "conversion_job.h"
+#include <string_view>
+
+#include "line_io.h"
+#include "reader_state.h"
 
 namespace vok {
 
-void ReadSdb2Report(ConversionJob& job);
+// Applies the rules to one line as read (it is cleaned here); a closing line hands the record
+// to the sink.
+void ReadSdb2Line(ReaderState& state, std::string_view rawLine, RecordSink& sink);
+
+// Reads lines until the input is at its end.
+void ReadSdb2Report(LineReader& input, ReaderState& state, RecordSink& sink);
 
 }  // namespace vok

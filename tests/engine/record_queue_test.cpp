@@ -87,9 +87,9 @@ std::string ConvertedOneByOne(std::string_view report, ReportVersion version, Ou
         job.notesHeaderName = "ut.ant";
         WriteHeaders(job);
         if (version == ReportVersion::Sdb2) {
-            ReadSdb2Report(job);
+            ReadSdb2Report(job.input, job, job);
         } else {
-            ReadSdb1Report(job);
+            ReadSdb1Report(job.input, job, job);
         }
         job.output.Flush();
         job.notes.Flush();
