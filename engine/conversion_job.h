@@ -13,6 +13,13 @@
 
 namespace vok {
 
+// What decides how a finished record is written.
+struct RecordFormat {
+    OutputKind kind = OutputKind::Table;
+    ReportVersion version = ReportVersion::Sdb2;
+    GedcomVersion gedcom = GedcomVersion::V551;
+};
+
 // The job is the readers' state and the sink of their records: written in the job's format, on
 // the record queue's thread while it runs.
 struct ConversionJob : ReaderState, RecordSink {
@@ -22,6 +29,7 @@ struct ConversionJob : ReaderState, RecordSink {
           kind(outputKind), version(reportVersion) {}
 
     void Take(DeathRecord& finished, std::int32_t number) override;
+    RecordFormat Format() const { return {kind, version, gedcom}; }
 
     // While the record queue runs, its thread writes to the two line writers and the reader's
     // thread to the rest; each side has cache lines of its own.

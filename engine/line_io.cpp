@@ -47,7 +47,7 @@ LineEnds LineEndsOf(std::string_view report) {
 }
 
 LineReader::LineReader(ByteSource source)
-    : source_(std::move(source)), block_(std::make_unique<IoBlock>()) {
+    : source_(std::move(source)), block_(std::make_unique_for_overwrite<IoBlock>()) {
     if (!source_) exhausted_ = true;
 }
 
@@ -143,12 +143,15 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
     }
 }
 
-LineWriter::LineWriter(ByteSink sink) {
-    if (sink) {
+LineWriter::LineWriter(ByteSink sink, Sink where) {
+    if (!sink) return;
+    if (where == Sink::Alongside) {
         writer_ = std::make_unique<BackgroundWriter>(std::move(sink));
-        block_ = std::make_unique_for_overwrite<IoBlock>();
-        room_ = kBlockSize;
+    } else {
+        direct_ = std::move(sink);
     }
+    block_ = std::make_unique_for_overwrite<IoBlock>();
+    room_ = kBlockSize;
 }
 
 LineWriter::~LineWriter() { Flush(); }
@@ -167,7 +170,9 @@ void LineWriter::WritePastBlock(std::string_view text) {
 
 void LineWriter::HandOverBlock() {
     // After one failed write nothing more is written: the file would have a hole in it.
-    if (!writer_->HandOver(block_, used_)) {
+    const bool handedOver = writer_ ? writer_->HandOver(block_, used_)
+                                    : direct_(std::string_view(block_->bytes, used_));
+    if (!handedOver) {
         failed_ = true;
         room_ = 0;
     }

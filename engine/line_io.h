@@ -66,12 +66,14 @@ private:
 };
 
 // Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The
-// sink is called on a thread of the writer's own, one call at a time, while the next block fills.
+// sink is called on a thread of the writer's own, one call at a time, while the next block fills;
+// or, when told so, on the caller's thread (for writing into memory).
 class LineWriter {
 public:
     static constexpr std::size_t kBlockSize = IoBlock::kSize;
 
-    explicit LineWriter(ByteSink sink);  // an empty sink discards everything
+    enum class Sink { Alongside, OnThisThread };
+    explicit LineWriter(ByteSink sink, Sink where = Sink::Alongside);  // empty: discards all
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
     ~LineWriter();
@@ -87,7 +89,7 @@ public:
     // write so far failed.
     bool Flush();
     bool Failed() const { return failed_; }
-    bool Discarding() const { return writer_ == nullptr; }
+    bool Discarding() const { return writer_ == nullptr && !direct_; }
 
 private:
     // Writes are made a dozen times per record: whatever fits in the block is copied inline.
@@ -95,7 +97,8 @@ private:
     void WritePastBlock(std::string_view text);
     void HandOverBlock();
 
-    std::unique_ptr<BackgroundWriter> writer_;  // none when discarding
+    std::unique_ptr<BackgroundWriter> writer_;  // when writing alongside
+    ByteSink direct_;                           // when writing on this thread
     std::unique_ptr<IoBlock> block_;
     std::size_t used_ = 0;
     // kBlockSize while writing; 0 when discarding or after a failed write, so that every write

@@ -39,13 +39,13 @@ void ClearRecord(DeathRecord& record) {
 // Fornlid wants names and places of version 1 reports, which are printed in capitals, with
 // capitalised words; version 2 reports are written as they are. The capitalised text is made
 // where it is written.
-void WriteExportName(ConversionJob& job, const std::string& field) {
-    if (job.version == ReportVersion::Sdb1) {
-        job.output.WriteChanged(field, CapitaliseWordsInto);
+void WriteExportName(LineWriter& writer, ReportVersion version, const std::string& field) {
+    if (version == ReportVersion::Sdb1) {
+        writer.WriteChanged(field, CapitaliseWordsInto);
     } else {
-        job.output.Write(field);
+        writer.Write(field);
     }
-    job.output.Write(kExportSeparator);
+    writer.Write(kExportSeparator);
 }
 
 void WriteExportColumn(LineWriter& writer, std::string_view text) {
@@ -59,22 +59,21 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
 // death date, -, town, street, -, -, source.
-void WriteExportLine(ConversionJob& job, const NumberedRecord& finished) {
+void WriteExportLine(LineWriter& writer, ReportVersion version, const NumberedRecord& finished) {
     const DeathRecord& record = finished.record;
-    LineWriter& writer = job.output;
     WriteNumber(writer, finished.number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
-    WriteExportName(job, record.Fornamn);
-    WriteExportName(job, record.Efternamn);
+    WriteExportName(writer, version, record.Fornamn);
+    WriteExportName(writer, version, record.Efternamn);
     WriteExportColumn(writer, record.Foddat);
     WriteEmptyColumns(writer, 1);
-    WriteExportName(job, record.Fodort);
+    WriteExportName(writer, version, record.Fodort);
     WriteEmptyColumns(writer, 3);
     WriteExportColumn(writer, record.Doddat);
     WriteEmptyColumns(writer, 1);
-    WriteExportName(job, record.Ort);
-    WriteExportName(job, record.Adress);
+    WriteExportName(writer, version, record.Ort);
+    WriteExportName(writer, version, record.Adress);
     WriteEmptyColumns(writer, 2);
     WriteExportColumn(writer, record.Kalla);
     writer.EndLine();
@@ -108,24 +107,24 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
     writer.EndLine();
 }
 
-// Writes a finished record in the job's format and empties it.
-void WriteFinishedRecord(ConversionJob& job, NumberedRecord& finished) {
-    switch (job.kind) {
+}  // namespace
+
+void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
+                         NumberedRecord& finished) {
+    switch (format.kind) {
         case OutputKind::Table:
-            WriteTableRow(job.output, finished.record);
+            WriteTableRow(output, finished.record);
             break;
         case OutputKind::Export:
-            WriteExportLine(job, finished);
-            WriteNotesLine(job.notes, finished);
+            WriteExportLine(output, format.version, finished);
+            WriteNotesLine(notes, finished);
             break;
         case OutputKind::Gedcom:
-            WriteGedcomRecord(job.output, finished.record, finished.number, job.gedcom);
+            WriteGedcomRecord(output, finished.record, finished.number, format.gedcom);
             break;
     }
     ClearRecord(finished.record);
 }
-
-}  // namespace
 
 void WriteHeaders(ConversionJob& job) {
     if (job.kind == OutputKind::Gedcom) {
@@ -149,7 +148,9 @@ void WriteTrailer(ConversionJob& job) {
 }
 
 void StartWritingAlongside(ConversionJob& job) {
-    job.records.Start([&job](NumberedRecord& finished) { WriteFinishedRecord(job, finished); });
+    job.records.Start([&job](NumberedRecord& finished) {
+        WriteFinishedRecord(job.Format(), job.output, job.notes, finished);
+    });
 }
 
 void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
@@ -160,7 +161,7 @@ void ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
         return;
     }
     NumberedRecord numbered{std::move(finished), number};
-    WriteFinishedRecord(*this, numbered);
+    WriteFinishedRecord(Format(), output, notes, numbered);
     finished = std::move(numbered.record);  // empty, its storage kept for the next one
 }
 

@@ -8,6 +8,11 @@
 
 namespace vok {
 
+// Writes one finished record in the format to output (and, in Export runs, notes) and empties
+// it.
+void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
+                         NumberedRecord& finished);
+
 // Writes the header row (Table), the two header blocks (Export) or the GEDCOM header with its
 // submitter and source records (Gedcom).
 void WriteHeaders(ConversionJob& job);
