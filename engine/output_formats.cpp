@@ -120,7 +120,8 @@ void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWri
             WriteNotesLine(notes, finished);
             break;
         case OutputKind::Gedcom:
-            WriteGedcomRecord(output, finished.record, finished.number, format.gedcom);
+            WriteGedcomRecord(output, finished.record, finished.number, format.version,
+                              format.gedcom);
             break;
     }
     ClearRecord(finished.record);
