@@ -9,7 +9,7 @@ namespace vok::cli {
 namespace {
 
 constexpr std::u8string_view kUsage =
-    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] [--gedcom7] INDATAFIL UTFIL\n"
+    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] [--gedcom7] [--threads N] INDATAFIL UTFIL\n"
     u8"L\u00e4ser en rapport fr\u00e5n D\u00f6dskivan och skriver en tabell (;-separerad),\n"
     u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 "
     u8"frl.\n"
@@ -19,6 +19,7 @@ constexpr std::u8string_view kUsage =
     u8"  --sdb1      rapporten kommer fr\u00e5n SDB version 1\n"
     u8"  --sdb2      rapporten kommer fr\u00e5n SDB version 2\n"
     u8"  --gedcom7   skriver GEDCOM 7.0 i st\u00e4llet f\u00f6r 5.5.1\n"
+    u8"  --threads N arbetar med N tr\u00e5dar (f\u00f6rval: alla k\u00e4rnor; 1 l\u00e4ser rad f\u00f6r rad)\n"
     u8"  --help      visar den h\u00e4r texten\n"
     u8"  --version   visar programmets version\n"
     u8"\n"
@@ -39,6 +40,20 @@ bool Is(const std::filesystem::path& argument, std::string_view option) {
     for (std::size_t index = 0; index < text.size(); ++index) {
         if (text[index] != static_cast<unsigned char>(option[index])) return false;
     }
+    return true;
+}
+
+// A count of threads: decimal digits only, 1 to 1024.
+bool ThreadCount(const std::filesystem::path& argument, unsigned& count) {
+    const auto& text = argument.native();
+    if (text.empty() || text.size() > 4) return false;
+    unsigned value = 0;
+    for (const auto character : text) {
+        if (character < '0' || character > '9') return false;
+        value = value * 10 + static_cast<unsigned>(character - '0');
+    }
+    if (value < 1 || value > 1024) return false;
+    count = value;
     return true;
 }
 
@@ -72,7 +87,8 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
     std::vector<std::filesystem::path> names;
     bool versionGiven = false;
     bool optionsEnded = false;
-    for (const std::filesystem::path& argument : arguments) {
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::filesystem::path& argument = arguments[at];
         if (optionsEnded || !LooksLikeOption(argument)) {
             names.push_back(argument);
         } else if (Is(argument, "--")) {
@@ -80,6 +96,11 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
         } else if (Is(argument, "--help")) {
             line.action = Action::ShowUsage;
             return line;
+        } else if (Is(argument, "--threads")) {
+            if (at + 1 == arguments.size() || !ThreadCount(arguments[at + 1], line.threads)) {
+                return Problem(u8"--threads beh\u00f6ver ett antal tr\u00e5dar, 1 till 1024");
+            }
+            ++at;
         } else if (Is(argument, "--gedcom7")) {
             line.gedcom = GedcomVersion::V70;
         } else if (Is(argument, "--version")) {

@@ -16,13 +16,14 @@ struct CommandLine {
     ReportVersion version = ReportVersion::Sdb2;
     bool versionGiven = false;  // --sdb1 or --sdb2; otherwise the report's own shape decides
     GedcomVersion gedcom = GedcomVersion::V551;  // --gedcom7 for 7.0
+    unsigned threads = 0;                        // --threads N; 0 for every core
     std::filesystem::path inputName;
     std::filesystem::path outputName;
     std::u8string problem;  // what was wrong, for a usage error
 };
 
-// Reads "[--sdb1|--sdb2] [--gedcom7] INPUT OUTPUT", "--help" or "--version"; "--" ends the
-// options. The arguments come
+// Reads "[--sdb1|--sdb2] [--gedcom7] [--threads N] INPUT OUTPUT", "--help" or "--version"; "--"
+// ends the options. The arguments come
 // as the system gives them (UTF-16 on Windows, bytes elsewhere), so every name is kept whole.
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments);
 

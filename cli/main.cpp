@@ -45,7 +45,8 @@ int Convert(const std::vector<fs::path>& arguments) {
     fs::path folder = fs::current_path(error);
     if (error || !cli::IsWholeUnicode(folder)) folder = ".";
     ConversionRequest request{FromFolder(line.inputName, folder),
-                              FromFolder(line.outputName, folder), line.version, line.gedcom};
+                              FromFolder(line.outputName, folder), line.version, line.gedcom,
+                              line.threads};
     // The report's shape tells its version; an option that says otherwise is obeyed, with a word.
     const std::optional<ReportVersion> recognised =
         RecogniseReportVersionOfFile(request.inputName);

@@ -47,6 +47,25 @@ bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t siz
     // The blocks change places instead of being copied: copying would cost as much again.
     std::swap(block, inHand_);
     inHandSize_ = size;
+    textInHand_ = false;
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+bool BackgroundWriter::HandOver(std::string& text) {
+    if (!thread_.joinable()) {
+        if (!failed_ && !Written(text)) failed_ = true;
+        text.clear();
+        return !failed_;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failed_) return false;
+    inHandText_.swap(text);
+    text.clear();
+    textInHand_ = true;
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -67,7 +86,8 @@ void BackgroundWriter::WriteBlocks() {
         if (!busy_) return;  // stopping, and nothing left in hand
         // While busy_ is set the block is this thread's alone, so it is written unlocked.
         lock.unlock();
-        const bool written = Written(std::string_view(inHand_->bytes, inHandSize_));
+        const bool written = textInHand_ ? Written(inHandText_)
+                                         : Written(std::string_view(inHand_->bytes, inHandSize_));
         lock.lock();
         if (!written) failed_ = true;
         busy_ = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -27,6 +28,9 @@ public:
     // Takes the first size bytes of block to be written and puts in its place a block whose
     // writing has finished. False, and the bytes are not written, when a write so far failed.
     bool HandOver(std::unique_ptr<IoBlock>& block, std::size_t size);
+    // The same for a text of any size: it changes places with the text written before, which
+    // comes back emptied, its storage kept for reuse.
+    bool HandOver(std::string& text);
     // Waits until the block in hand is written; false when any write so far failed.
     bool Wait();
 
@@ -39,6 +43,8 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<IoBlock> inHand_;  // being written while busy_, free otherwise
     std::size_t inHandSize_ = 0;
+    std::string inHandText_;
+    bool textInHand_ = false;  // the text is in hand, not the block
     bool busy_ = false;
     bool stopping_ = false;
     bool failed_ = false;

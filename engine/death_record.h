@@ -21,6 +21,7 @@ struct ConversionRequest {
     std::filesystem::path outputName;
     ReportVersion version = ReportVersion::Sdb2;
     GedcomVersion gedcom = GedcomVersion::V551;  // for an output name ending in ".ged"
+    unsigned threads = 0;  // 0: every core of the machine; 1: line by line on this thread only
 };
 
 // One dead person, as thirteen Windows-1252 texts in the column order of the table file.

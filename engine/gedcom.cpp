@@ -601,10 +601,10 @@ void WriteGedcomRecord(LineWriter& writer, const DeathRecord& record, std::int32
                        ReportVersion report, GedcomVersion version) {
     GedcomLines lines(writer, version);
     const bool capitalise = report == ReportVersion::Sdb1;
-    char digits[std::numeric_limits<std::int32_t>::digits10 + 2];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    // The number goes through the writer, which leaves a hole for it where the records are
+    // numbered only after they are formatted.
     writer.Write("0 @I");
-    writer.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    writer.WriteRecordNumber(number);
     writer.WriteLine("@ INDI");
     WriteName(lines, record, capitalise);
     WriteBirth(lines, record, capitalise);

@@ -3,6 +3,9 @@
 #include "line_io.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -176,7 +179,41 @@ void LineWriter::HandOverBlock() {
         failed_ = true;
         room_ = 0;
     }
+    handedOver_ += used_;
     used_ = 0;
+}
+
+void LineWriter::WriteText(std::string& text) {
+    if (room_ == 0 || text.empty()) {  // discarding, or after a failed write
+        text.clear();
+        return;
+    }
+    if (used_ > 0) HandOverBlock();  // what is buffered goes first
+    if (room_ == 0) return;
+    const std::size_t size = text.size();
+    const bool handedOver = writer_ ? writer_->HandOver(text) : direct_(text);
+    if (!writer_) text.clear();
+    if (!handedOver) {
+        failed_ = true;
+        room_ = 0;
+    }
+    handedOver_ += size;
+}
+
+void LineWriter::WriteRecordNumber(std::int32_t number) {
+    if (holes_ != nullptr) {
+        holes_->push_back({handedOver_ + used_, number});
+        return;
+    }
+    char digits[16];  // room for any int32
+    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), number);
+    Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void LineWriter::KeepNumberHoles(std::vector<NumberHole>* holes) {
+    assert(used_ == 0 && "holes are counted from an empty block: call it after Flush");
+    holes_ = holes;
+    handedOver_ = 0;
 }
 
 bool LineWriter::Flush() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "background_writer.h"
 #include "io_block.h"
@@ -65,6 +66,13 @@ private:
     std::string spanning_;       // a line that runs across blocks is gathered here
 };
 
+// Where a record's number belongs in text formatted before the numbers are known, and the
+// number counted from the start of that text's part of the report.
+struct NumberHole {
+    std::uint64_t at = 0;
+    std::int32_t number = 0;
+};
+
 // Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The
 // sink is called on a thread of the writer's own, one call at a time, while the next block fills;
 // or, when told so, on the caller's thread (for writing into memory).
@@ -85,6 +93,14 @@ public:
     void WriteChanged(std::string_view text, Change change);
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
+    // Writes a whole text without copying it: text changes places with one written earlier and
+    // comes back emptied, its storage kept for reuse.
+    void WriteText(std::string& text);
+    // A record's number in decimal digits; while holes are kept, only its place is noted there.
+    void WriteRecordNumber(std::int32_t number);
+    // Keeps the places of record numbers in holes from now on (none: writes them again), counted
+    // from here. Only with nothing buffered: after Flush, or before the first write.
+    void KeepNumberHoles(std::vector<NumberHole>* holes);
     // Hands the buffered bytes to the sink and waits until they are written; false when any
     // write so far failed.
     bool Flush();
@@ -101,6 +117,8 @@ private:
     ByteSink direct_;                           // when writing on this thread
     std::unique_ptr<IoBlock> block_;
     std::size_t used_ = 0;
+    std::uint64_t handedOver_ = 0;  // bytes handed to the sink since the holes' count began
+    std::vector<NumberHole>* holes_ = nullptr;
     // kBlockSize while writing; 0 when discarding or after a failed write, so that every write
     // then takes the out-of-line path, which drops it.
     std::size_t room_ = 0;

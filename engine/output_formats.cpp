@@ -17,11 +17,6 @@ constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
 constexpr char kTableSeparator = ';';
 constexpr char kExportSeparator = '\\';
 
-void WriteNumber(LineWriter& writer, std::int32_t number) {
-    char digits[std::numeric_limits<std::int32_t>::digits10 + 2];  // room for any int32
-    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), number);
-    writer.Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
 
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     for (const std::string* field : FieldsOf(record)) {
@@ -61,7 +56,7 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 // death date, -, town, street, -, -, source.
 void WriteExportLine(LineWriter& writer, ReportVersion version, const NumberedRecord& finished) {
     const DeathRecord& record = finished.record;
-    WriteNumber(writer, finished.number);
+    writer.WriteRecordNumber(finished.number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
     WriteExportName(writer, version, record.Fornamn);
@@ -81,7 +76,7 @@ void WriteExportLine(LineWriter& writer, ReportVersion version, const NumberedRe
 
 void WriteNotesLine(LineWriter& writer, const NumberedRecord& finished) {
     const DeathRecord& record = finished.record;
-    WriteNumber(writer, finished.number);
+    writer.WriteRecordNumber(finished.number);
     writer.Write(":Personnr: ");
     writer.Write(record.Personnr);
     writer.Write("@#D\xF6" "dadress: ");

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <string>
 #include <string_view>
 
 #include "output_formats.h"
+#include "parallel_conversion.h"
 #include "platform.h"
 #include "sdb1_reader.h"
 #include "sdb2_reader.h"
@@ -173,6 +175,19 @@ fs::path NotesNameFor(const fs::path& outputName) {
     return fs::path(name);
 }
 
+unsigned ThreadsFor(unsigned requested) {
+    if (requested != 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+void ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+                             const ParallelOptions& options) {
+    WriteHeaders(job);
+    ConvertInParallel(job, source, ends, options);
+    WriteTrailer(job);
+}
+
 void ConvertReport(ConversionJob& job) {
     WriteHeaders(job);
     // Writing a record costs nearly as much as gathering it, so the two go on side by side.
@@ -227,7 +242,9 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     bool outputFailed = false;
     bool notesFailed = false;
     {
-        ConversionJob job(FileSource(input.get(), summary.inputReadFailed, summary.inputError),
+        const unsigned threads = ThreadsFor(request.threads);
+        ByteSource source = FileSource(input.get(), summary.inputReadFailed, summary.inputError);
+        ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
                           FileSink(output.get(), summary.outputError),
                           FileSink(notes.get(), summary.notesError), summary.kind,
                           request.version);
@@ -239,7 +256,13 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         // the program.
         bool converted = true;
         try {
-            ConvertReport(job);
+            if (threads == 1) {
+                ConvertReport(job);
+            } else {
+                ParallelOptions options;
+                options.threads = threads;
+                ConvertReportInParallel(job, source, lineEnds, options);
+            }
         } catch (const std::exception&) {
             converted = false;
             summary.outputError = std::make_error_code(std::errc::not_enough_memory);

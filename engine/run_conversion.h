@@ -9,6 +9,7 @@
 
 #include "conversion_job.h"
 #include "death_record.h"
+#include "parallel_conversion.h"
 #include "platform.h"
 
 namespace vok {
@@ -51,6 +52,14 @@ std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
 // Cuts a file back to the end of its last whole CR LF line (to nothing when it has none); false
 // when that could not be done.
 bool CutBackToLastLineEnd(const std::filesystem::path& name);
+
+// The threads a run uses: as requested, and every core for 0.
+unsigned ThreadsFor(unsigned requested);
+
+// Writes the headers, the records of the whole report read on several threads (with the same
+// result as ConvertReport) and the trailer.
+void ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+                             const ParallelOptions& options);
 
 // Writes the headers, then lets the reader of the job's version run over the whole input.
 // The job's sources and sinks may be files or memory.

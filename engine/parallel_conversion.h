@@ -1,0 +1,30 @@
+// Converting a report on several threads, with the same result as reading it line by line.
+#pragma once
+
+#include <cstddef>
+
+#include "conversion_job.h"
+#include "io_block.h"
+#include "line_io.h"
+
+namespace vok {
+
+struct ParallelOptions {
+    unsigned threads = 2;                  // threads that read and format chunks
+    std::size_t chunkSize = 512 * 1024;    // bytes of whole lines per chunk, about
+    std::size_t chunksInFlight = 0;        // chunks held at once; 0: twice the threads, at least 4
+};
+
+// Reads the whole report from source and writes its records in the job's format, as
+// ReadSdb2Report or ReadSdb1Report with the job as sink would, byte for byte; the headers and
+// the trailer are the caller's. The report is cut into chunks at line ends. Each chunk is read
+// on a thread of its own from the first place where a record has just been written there, where
+// the readers' state is empty; the lines before it are read in order with the state the previous
+// chunk left, and when that state is empty at the same place the chunk's own reading holds,
+// otherwise the rest of the chunk is read again in order. Records are numbered when the chunks
+// are put in order. Memory holds only the chunks in flight (and a record that runs on).
+// Throws when memory runs out; the outputs are then incomplete.
+void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+                       const ParallelOptions& options);
+
+}  // namespace vok

@@ -1,0 +1,187 @@
+// Reading a report on several threads gives what reading it line by line gives, byte for byte,
+// however the chunks fall: at every thread count and chunk size, on every kind of report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion_job.h"
+#include "convert_text.h"
+#include "parallel_conversion.h"
+#include "run_conversion.h"
+
+namespace vok {
+namespace {
+
+using test::Report;
+
+test::ConvertedText ConvertInParallelText(const std::string& report, ReportVersion version,
+                                          OutputKind kind, const ParallelOptions& options) {
+    test::ConvertedText result;
+    std::size_t offset = 0;
+    // Small, uneven reads, so that chunks are cut at every kind of place.
+    ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
+        const std::size_t count = std::min({capacity, report.size() - offset, std::size_t{4093}});
+        std::memcpy(buffer, report.data() + offset, count);
+        offset += count;
+        return count;
+    };
+    const auto sinkTo = [](std::string& bytes) -> ByteSink {
+        return [&bytes](std::string_view written) {
+            bytes.append(written);
+            return true;
+        };
+    };
+    {
+        ConversionJob job(ByteSource{}, sinkTo(result.output),
+                          kind == OutputKind::Export ? sinkTo(result.notes) : ByteSink{}, kind,
+                          version);
+        job.outputHeaderName = "ut.frl";
+        job.notesHeaderName = "ut.ant";
+        ConvertReportInParallel(job, source, LineEndsOf(report), options);
+        result.recordsWritten = job.recordsWritten;
+        job.output.Flush();
+        job.notes.Flush();
+    }
+    return result;
+}
+
+std::string Sdb2Entry(int number, std::string_view comment) {
+    const std::string day = std::to_string(number % 28 + 1);
+    return Report({"1901" + std::string(number % 3 ? "0203" : "1114") + "-" +
+                       std::to_string(1000 + number % 9000),
+                   "Andersson, Karl " + day, "Storgatan " + day, "123 45 Sm\xE5" "by",
+                   "Kyrkobokf\xF6" "rd i Sm\xE5" "by,", "mantalsskriven i Storby",
+                   "D\xF6" "d " + day + "/5 1980", "F\xF6" "dd 3/2 1901 i Storby",
+                   std::string(comment), "K\xE4" "llor:", "Skattel\xE4" "ngd 1981", ""});
+}
+
+std::string Sdb1Entry(int number, std::string_view comment) {
+    const std::string day = std::to_string(number % 28 + 1);
+    return Report({"1901" + std::string(number % 3 ? "0203" : "1114") + "-" +
+                       std::to_string(1000 + number % 9000),
+                   "ANDERSSON, KARL " + day, "STORGATAN " + day, "123 45 SM\xC5" "BY",
+                   "D\xF6" "d " + day + "/5 1980", "F\xF6" "dd 3/2 1901 i Storby",
+                   "Mantalsskriven Storby", "Kyrkobokf. Sm\xE5" "by f\xF6" "rs.",
+                   std::string(comment), "K\xE4" "lla: SDB1", ""});
+}
+
+// Entries of the version, with page heads now and then, a few entries without their closing
+// line, a registration that runs on over many entries, and a comment longer than a chunk.
+std::string MixedReport(ReportVersion version, int entries, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string report;
+    for (int entry = 1; entry <= entries; ++entry) {
+        std::string comment = "Gift " + std::to_string(entry);
+        if (random() % 50 == 0) comment.append(random() % 3000, 'x');
+        std::string text =
+            version == ReportVersion::Sdb2 ? Sdb2Entry(entry, comment) : Sdb1Entry(entry, comment);
+        switch (random() % 40) {
+            case 0:  // no closing line: the entry runs into the next
+                text.resize(text.rfind("\r\n", text.size() - 5) + 2);
+                break;
+            case 1:  // a page head between two entries
+                text += Report({"Sveriges D\xF6" "dbok 1947-2006   Sida 2", "----------", ""});
+                break;
+            case 2:  // a registration that no death or birth line ends: it swallows entries
+                text = Report({"19010203-1234", "Lund, Eva", "Torget 1", "123 45 Ume\xE5",
+                               "Kyrkobokf\xF6" "rd i Ume\xE5"});
+                break;
+            default:
+                break;
+        }
+        report += text;
+    }
+    return report;
+}
+
+std::string WithLineEnds(std::string report, std::string_view ends) {
+    std::string changed;
+    for (std::size_t at = 0; at < report.size(); ++at) {
+        if (report.compare(at, 2, "\r\n") == 0) {
+            changed += ends;
+            ++at;
+        } else {
+            changed += report[at];
+        }
+    }
+    return changed;
+}
+
+void ExpectSameAsLineByLine(const std::string& report, ReportVersion version, const char* what) {
+    for (OutputKind kind : {OutputKind::Table, OutputKind::Export, OutputKind::Gedcom}) {
+        const test::ConvertedText expected = test::ConvertText(report, version, kind);
+        for (unsigned threads : {2u, 3u, 8u}) {
+            for (std::size_t chunkSize : {std::size_t{1}, std::size_t{7}, std::size_t{300},
+                                          std::size_t{4096}, std::size_t{512 * 1024}}) {
+                ParallelOptions options;
+                options.threads = threads;
+                options.chunkSize = chunkSize;
+                options.chunksInFlight = chunkSize < 100 ? 3 : 0;
+                const test::ConvertedText converted =
+                    ConvertInParallelText(report, version, kind, options);
+                const bool same = converted.output == expected.output &&
+                                  converted.notes == expected.notes &&
+                                  converted.recordsWritten == expected.recordsWritten;
+                EXPECT_TRUE(same) << what << ": kind " << static_cast<int>(kind) << ", "
+                                  << threads << " threads, chunks of " << chunkSize;
+                if (!same) return;  // one report of the difference is enough
+            }
+        }
+    }
+}
+
+TEST(ConvertInParallel, SameAsLineByLineOnMixedReports) {
+    for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
+        for (std::uint32_t seed : {1u, 2u, 3u}) {
+            const std::string report = MixedReport(version, 300, seed);
+            ExpectSameAsLineByLine(report, version, "CR LF");
+            ExpectSameAsLineByLine(WithLineEnds(report, "\r"), version, "CR only");
+            ExpectSameAsLineByLine(WithLineEnds(report, "\n"), version, "LF only");
+        }
+    }
+}
+
+TEST(ConvertInParallel, SameAsLineByLineWhereNoEntryEverCloses) {
+    // The wrong version: nothing the reader sees closes an entry, in any chunk.
+    ExpectSameAsLineByLine(MixedReport(ReportVersion::Sdb1, 200, 4), ReportVersion::Sdb2,
+                           "SDB1 read as SDB2");
+    ExpectSameAsLineByLine(MixedReport(ReportVersion::Sdb2, 200, 5), ReportVersion::Sdb1,
+                           "SDB2 read as SDB1");
+}
+
+TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
+    const std::string entry = Sdb2Entry(1, "Gift");
+    const struct {
+        const char* what;
+        std::string report;
+    } cases[] = {
+        {"empty", ""},
+        {"one entry", entry},
+        {"no last line end", entry + entry.substr(0, entry.size() - 4)},
+        {"ends in a CR whose LF never comes", entry + "Gift\r"},
+        {"a line longer than any chunk", entry + std::string(700 * 1024, 'y') + "\r\n" + entry},
+        {"only line ends", "\r\n\r\n\r\r\n"},
+        {"printed from DOS", test::ReadFileBytes(VOK_FIXTURES "/sdb2_dos_pages.txt")},
+    };
+    for (const auto& c : cases) ExpectSameAsLineByLine(c.report, ReportVersion::Sdb2, c.what);
+}
+
+TEST(ConvertInParallel, RecordNumbersGoOnAcrossChunks) {
+    std::string report;
+    for (int entry = 1; entry <= 50; ++entry) report += Sdb2Entry(entry, "Gift");
+    ParallelOptions options;
+    options.threads = 4;
+    options.chunkSize = 200;
+    const test::ConvertedText converted =
+        ConvertInParallelText(report, ReportVersion::Sdb2, OutputKind::Export, options);
+    EXPECT_EQ(converted.recordsWritten, 50u);
+    EXPECT_NE(converted.notes.find("\r\n50:Personnr: "), std::string::npos);
+    EXPECT_NE(converted.output.find("\r\n50\\\\\\Karl"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vok
