@@ -48,6 +48,40 @@ TEST(ParseCommandLine, OptionsNamesAndWhatIsRefused) {
     }
 }
 
+TEST(ParseCommandLine, ThreadsAndGedcomVersion) {
+    const struct {
+        std::vector<fs::path> arguments;
+        Action action;
+        unsigned threads;
+    } cases[] = {
+        {{"in.txt", "ut.txt"}, Action::Convert, 0},
+        {{"--threads", "1", "in.txt", "ut.txt"}, Action::Convert, 1},
+        {{"in.txt", "--threads", "16", "ut.txt"}, Action::Convert, 16},
+        {{"--threads", "1024", "in.txt", "ut.txt"}, Action::Convert, 1024},
+        {{"--threads", "0", "in.txt", "ut.txt"}, Action::UsageError, 0},
+        {{"--threads", "1025", "in.txt", "ut.txt"}, Action::UsageError, 0},
+        {{"--threads", "-2", "in.txt", "ut.txt"}, Action::UsageError, 0},
+        {{"--threads", "fyra", "in.txt", "ut.txt"}, Action::UsageError, 0},
+        {{"in.txt", "ut.txt", "--threads"}, Action::UsageError, 0},
+        {{"--version"}, Action::ShowVersion, 0},
+    };
+    for (const auto& [arguments, action, threads] : cases) {
+        const CommandLine line = ParseCommandLine(arguments);
+        std::string shown;
+        for (const fs::path& argument : arguments) shown += argument.string() + " ";
+        EXPECT_EQ(line.action, action) << shown;
+        if (action == Action::Convert) {
+            EXPECT_EQ(line.threads, threads) << shown;
+            EXPECT_EQ(line.inputName, "in.txt") << shown;
+            EXPECT_EQ(line.outputName, "ut.txt") << shown;
+        }
+    }
+    EXPECT_EQ(ParseCommandLine({"--gedcom7", "in.txt", "ut.ged"}).gedcom, GedcomVersion::V70);
+    EXPECT_EQ(ParseCommandLine({"in.txt", "ut.ged"}).gedcom, GedcomVersion::V551);
+    EXPECT_FALSE(ParseCommandLine({"in.txt", "ut.txt"}).versionGiven);
+    EXPECT_TRUE(ParseCommandLine({"--sdb2", "in.txt", "ut.txt"}).versionGiven);
+}
+
 TEST(ParseCommandLine, NamesArriveExactlyAsGiven) {
     const fs::path input(u8"rapport\u20ac \u0141\u00f3d\u017a \u65e5\U0001F600.txt");
     const fs::path output(u8" Z:/ut.frl ");  // not trimmed, not split
