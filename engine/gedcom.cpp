@@ -176,17 +176,35 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-// Printable ASCII that needs no change: most fields are.
-bool IsPlainAscii(std::string_view text, bool capitalise) {
+// Text that is plain Windows-1252 (no byte 0x80-0x9F, no control character) and needs no
+// casing: most fields are, and they are encoded byte by byte.
+bool IsPlainWindows1252(std::string_view text, bool capitalise) {
     bool hasUpper = false;
     bool hasLower = false;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) return false;
-        hasUpper |= byte >= 'A' && byte <= 'Z';
-        hasLower |= byte >= 'a' && byte <= 'z';
+        if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) return false;
+        hasUpper |= (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7);
+        hasLower |= (byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte != 0xF7);
     }
     return !capitalise || hasLower || !hasUpper;
+}
+
+// Bytes below 0x80 are themselves; 0xA0-0xFF are U+00A0-U+00FF, two bytes each.
+void AppendPlainWindows1252(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *to++ = c;
+        } else {
+            *to++ = static_cast<char>(0xC0 | (byte >> 6));
+            *to++ = static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // Scratch space of the thread that writes the records, kept from record to record.
@@ -521,8 +539,8 @@ void WriteSourceCitation(GedcomLines& lines, const DeathRecord& record) {
 
 void AppendGedcomText(std::string& out, std::string_view field, bool capitalise) {
     field = Trim(field);
-    if (IsPlainAscii(field, capitalise)) {
-        out.append(field);
+    if (IsPlainWindows1252(field, capitalise)) {
+        AppendPlainWindows1252(out, field);
         return;
     }
     std::u32string& codes = ScratchSpace().codes;
