@@ -30,7 +30,7 @@ namespace {
 using ReadLineFunction = void (*)(ReaderState&, std::string_view, RecordSink&);
 
 constexpr std::size_t kNoStart = std::numeric_limits<std::size_t>::max();
-constexpr std::size_t kReadPiece = 256 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 // Bytes read from the report, in a buffer that is not cleared first (every byte of it is read
 // into before it is looked at).
@@ -69,6 +69,8 @@ struct Chunk {
     std::string orderedNotes;
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
+    bool merged = false;
+    bool filled = false;  // the numbers are in the holes: ready to be written
 
     std::exception_ptr failure;
 };
@@ -264,9 +266,11 @@ void MergeChunk(Chunk& chunk, ReadLineFunction readLine, LineEnds ends, const Re
     }
 }
 
-// The text with its record numbers written into its holes, counted on from counted.
+// The text with its record numbers written into its holes, counted on from counted; filled is
+// the room to write it in, and gets the text's own room back.
 void FillNumbers(std::string& text, const std::vector<NumberHole>& holes, std::int32_t counted,
                  std::string& filled) {
+    if (holes.empty()) return;
     filled.clear();
     filled.reserve(text.size() + holes.size() * 8);
     std::size_t copied = 0;
@@ -281,7 +285,33 @@ void FillNumbers(std::string& text, const std::vector<NumberHole>& holes, std::i
     }
     filled.append(text, copied, std::string::npos);
     text.swap(filled);
+    filled.clear();
 }
+
+// Texts whose room is kept for the next chunks: fresh memory would have to be mapped and its
+// pages cleared by the system, on every chunk.
+class TextPool {
+public:
+    explicit TextPool(std::mutex& mutex) : mutex_(mutex) {}
+    std::string Take() {
+        std::lock_guard lock(mutex_);
+        if (texts_.empty()) return {};
+        std::string text = std::move(texts_.back());
+        texts_.pop_back();
+        return text;
+    }
+    void Give(std::string& text) {
+        text.clear();
+        if (text.capacity() == 0) return;
+        std::lock_guard lock(mutex_);
+        texts_.push_back(std::move(text));
+        text = std::string();
+    }
+
+private:
+    std::mutex& mutex_;
+    std::vector<std::string> texts_;
+};
 
 // Threads that take tasks in turn until stopped. They wait on a signal of their own, so that the
 // news of a finished task wakes only those who wait for it.
@@ -336,15 +366,18 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
         job.version == ReportVersion::Sdb2 ? ReadSdb2Line : ReadSdb1Line;
     const RecordFormat format = job.Format();
     const unsigned threads = std::max(1u, options.threads);
+    // Enough chunks for every thread to have one while the oldest is written, and no more:
+    // memory holds the chunks in flight.
     const std::size_t inFlight = options.chunksInFlight > 0
                                      ? options.chunksInFlight
-                                     : std::max<std::size_t>(4, 2 * std::size_t{threads});
+                                     : std::size_t{threads} + 3;
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
 
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::unique_ptr<Chunk>> chunks;  // read and not yet written, in order
     std::vector<ChunkBytes> freeBytes;          // buffers of written chunks, for the next ones
+    TextPool texts(mutex);                      // and their texts' room
     bool readingDone = false;
     bool stopReading = false;
     std::exception_ptr readFailure;
@@ -374,8 +407,10 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
                 const bool isFirst = std::exchange(first, false);
                 std::lock_guard lock(mutex);
                 chunks.push_back(std::move(chunk));
-                workers.Add([&added, &mutex, &changed, readLine, ends, format, isFirst] {
+                workers.Add([&added, &mutex, &changed, &texts, readLine, ends, format, isFirst] {
                     try {
+                        added.output = texts.Take();
+                        added.notes = texts.Take();
                         ParseChunk(added, readLine, ends, format, isFirst);
                     } catch (...) {
                         added.failure = std::current_exception();
@@ -411,34 +446,67 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     } stopReader{reader, mutex, changed, stopReading};
 
     ReaderState state;  // the report's, at the end of the chunks merged so far
-    std::string filled;
+    std::size_t mergedCount = 0;  // chunks at the front of chunks that are merged
     for (;;) {
-        // The oldest chunk, once read on its own, is put in order and written.
-        Chunk* front = nullptr;
+        // In order: the oldest chunk is written once its numbers are in; before that, the
+        // oldest chunk not yet merged is merged as soon as its own reading is done.
+        Chunk* write = nullptr;
+        Chunk* merge = nullptr;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return (!chunks.empty() && chunks.front()->parsed) ||
-                                            (readingDone && chunks.empty()); });
+            changed.wait(lock, [&] {
+                return (!chunks.empty() && chunks.front()->filled) ||
+                       (mergedCount < chunks.size() && chunks[mergedCount]->parsed) ||
+                       (readingDone && chunks.empty());
+            });
             if (chunks.empty()) break;
-            front = chunks.front().get();
-        }
-        if (front->failure) std::rethrow_exception(front->failure);
-        MergeChunk(*front, readLine, ends, format, state);
-        job.output.Write(front->orderedOutput);
-        job.notes.Write(front->orderedNotes);
-        if (front->ownReadingHolds) {
-            if (!front->outputHoles.empty()) {
-                FillNumbers(front->output, front->outputHoles, front->counted, filled);
+            if (chunks.front()->filled) {
+                write = chunks.front().get();
+            } else {
+                merge = chunks[mergedCount].get();
             }
-            if (!front->notesHoles.empty()) {
-                FillNumbers(front->notes, front->notesHoles, front->counted, filled);
-            }
-            job.output.WriteText(front->output);
-            job.notes.WriteText(front->notes);
         }
+        if (merge != nullptr) {
+            if (merge->failure) std::rethrow_exception(merge->failure);
+            MergeChunk(*merge, readLine, ends, format, state);
+            std::lock_guard lock(mutex);
+            ++mergedCount;
+            merge->merged = true;
+            if (!merge->ownReadingHolds ||
+                (merge->outputHoles.empty() && merge->notesHoles.empty())) {
+                merge->filled = true;
+                continue;
+            }
+            workers.Add([merge, &mutex, &changed, &texts] {
+                try {
+                    std::string room = texts.Take();
+                    FillNumbers(merge->output, merge->outputHoles, merge->counted, room);
+                    FillNumbers(merge->notes, merge->notesHoles, merge->counted, room);
+                    texts.Give(room);
+                } catch (...) {
+                    merge->failure = std::current_exception();
+                }
+                {
+                    std::lock_guard done(mutex);
+                    merge->filled = true;
+                }
+                changed.notify_all();
+            });
+            continue;
+        }
+        if (write->failure) std::rethrow_exception(write->failure);
+        job.output.Write(write->orderedOutput);
+        job.notes.Write(write->orderedNotes);
+        if (write->ownReadingHolds) {
+            job.output.WriteText(write->output);
+            job.notes.WriteText(write->notes);
+        }
+        texts.Give(write->output);  // the room of a text written earlier, handed back
+        texts.Give(write->notes);
         std::lock_guard lock(mutex);
-        freeBytes.push_back(std::move(front->bytes));
+        freeBytes.push_back(std::move(write->bytes));
         chunks.pop_front();
+        --mergedCount;
         changed.notify_all();
     }
     if (readFailure) std::rethrow_exception(readFailure);

@@ -10,9 +10,9 @@
 namespace vok {
 
 struct ParallelOptions {
-    unsigned threads = 2;                  // threads that read and format chunks
-    std::size_t chunkSize = 512 * 1024;    // bytes of whole lines per chunk, about
-    std::size_t chunksInFlight = 0;        // chunks held at once; 0: twice the threads, at least 4
+    unsigned threads = 2;                // threads that read and format chunks
+    std::size_t chunkSize = 256 * 1024;  // bytes of whole lines per chunk, about
+    std::size_t chunksInFlight = 0;      // chunks held at once; 0: the threads and three more
 };
 
 // Reads the whole report from source and writes its records in the job's format, as
