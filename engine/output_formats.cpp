@@ -7,7 +7,7 @@
 
 #include "gedcom.h"
 #include "report_fields.h"
-#include "sdb1_reader.h"
+#include "capitalise_words.h"
 
 namespace vok {
 

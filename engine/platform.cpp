@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "text.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -95,56 +97,6 @@ bool HasFolder(const fs::path::string_type& name) {
 }
 #endif
 
-// Windows-1252 bytes 0x80-0x9F and the code points they stand for. The five bytes the code page
-// leaves unassigned stand for the C1 controls of the same value, as Windows maps them.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char ToWindows1252(char32_t code) {
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
-    for (std::size_t index = 0; index < kHighControls.size(); ++index) {
-        if (kHighControls[index] == code) return static_cast<char>(0x80 + index);
-    }
-    return '?';
-}
-
-// Decodes one UTF-8 sequence at the front of text; gives the code point and the bytes it took,
-// or 0 bytes when the sequence is invalid (overlong, a surrogate, out of range, cut short).
-std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1Fu;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0Fu;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07u;
-        smallest = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() < length) return {0, 0};
-    for (std::size_t index = 1; index < length; ++index) {
-        const auto next = static_cast<std::uint8_t>(text[index]);
-        if ((next & 0xC0) != 0x80) return {0, 0};
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-    return {code, length};
-}
-
 // The engine reads and writes in large blocks of its own: a second buffer in the C library would
 // only copy every byte once more, so the blocks go straight to the system.
 FileHandle Unbuffered(std::FILE* file) {
@@ -210,23 +162,7 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 #endif
 
-std::string NameInWindows1252(const fs::path& name) {
-    const std::u8string utf8 = name.u8string();
-    std::u8string_view rest = utf8;
-    std::string result;
-    result.reserve(rest.size());
-    while (!rest.empty()) {
-        auto [code, length] = DecodeUtf8(rest);
-        if (length == 0) {
-            result += '?';
-            rest.remove_prefix(1);
-            continue;
-        }
-        result += ToWindows1252(code);
-        rest.remove_prefix(length);
-    }
-    return result;
-}
+std::string NameInWindows1252(const fs::path& name) { return Windows1252FromUtf8(name.u8string()); }
 
 void FileCloser::operator()(std::FILE* file) const {
     if (file != nullptr) std::fclose(file);

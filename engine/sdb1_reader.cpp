@@ -1,4 +1,4 @@
-// The reader of version 1 reports, and the word capitalising of its export lines.
+// The reader of version 1 reports: a rule table over one cleaned line at a time.
 #include "sdb1_reader.h"
 
 #include <string_view>
@@ -105,35 +105,6 @@ void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink
 
 void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink) {
     while (!input.AtEnd()) ReadSdb1Line(state, input.ReadLine(), sink);
-}
-
-void CapitaliseWordsInto(char* to, std::string_view text) {
-    if (text.empty()) return;
-    to[0] = UpperCp1252(text[0]);
-    for (std::size_t i = 1; i < text.size(); ++i) to[i] = LowerCp1252(text[i]);
-
-    // A word starts after a space, or after one "(" there. Words starting with "l\xE4n" (the
-    // county, as in "Stockholms l\xE4n") stay lower case.
-    constexpr std::string_view kCounty = "l\xE4" "n";
-    for (std::size_t space = text.find(' '); space != std::string_view::npos;
-         space = text.find(' ', space + 1)) {
-        std::size_t start = space + 1;
-        if (start < text.size() && text[start] == '(') ++start;
-        if (start < text.size() && !StartsWithLowered(text.substr(start), kCounty)) {
-            to[start] = UpperCp1252(text[start]);
-        }
-    }
-}
-
-void AssignCapitalisedWords(std::string& result, std::string_view text) {
-    result.resize(text.size());
-    CapitaliseWordsInto(result.data(), text);
-}
-
-std::string CapitaliseWords(std::string_view text) {
-    std::string result;
-    AssignCapitalisedWords(result, text);
-    return result;
 }
 
 }  // namespace vok

@@ -1,7 +1,6 @@
-// The reader of version 1 reports, and the word capitalising of its export lines.
+// The reader of version 1 reports.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "line_io.h"
@@ -15,13 +14,5 @@ void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink
 
 // Reads lines until the input is at its end.
 void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink);
-
-// Upper-cases the first letter of every word (after a space, or after one "(" there), the rest
-// lower case; a later word starting with "län" stays lower case.
-std::string CapitaliseWords(std::string_view text);
-// The same into result, reusing its capacity.
-void AssignCapitalisedWords(std::string& result, std::string_view text);
-// The same, as text.size() bytes put at to (straight into an output block).
-void CapitaliseWordsInto(char* to, std::string_view text);
 
 }  // namespace vok

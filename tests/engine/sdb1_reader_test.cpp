@@ -7,6 +7,7 @@
 
 #include "convert_text.h"
 #include "death_record.h"
+#include "capitalise_words.h"
 #include "sdb1_reader.h"
 #include "text.h"
 
