@@ -6,9 +6,9 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "conversion.h"
 #include "outcome.h"
 #include "report_version.h"
-#include "run_conversion.h"
 
 namespace fs = std::filesystem;
 using namespace vok;

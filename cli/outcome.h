@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "run_conversion.h"
+#include "conversion.h"
 
 namespace vok::cli {
 

@@ -202,7 +202,11 @@ void ConvertReport(ConversionJob& job) {
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request) {
-    return RunConversion(request, ProgramFolder());
+    return RunConversion(request, ProgramFolder(), FileOpeners{});
+}
+
+ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder) {
+    return RunConversion(request, programFolder, FileOpeners{});
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder,

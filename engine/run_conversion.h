@@ -1,4 +1,4 @@
-// One conversion run from request to closed files.
+// One conversion run from request to closed files: the engine's inside, for its tests.
 #pragma once
 
 #include <cstdint>
@@ -7,47 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "conversion.h"
 #include "conversion_job.h"
 #include "death_record.h"
 #include "parallel_conversion.h"
 #include "platform.h"
 
 namespace vok {
-
-// What a run did; the window ignores it, the command-line converter reports it.
-struct ConversionSummary {
-    std::filesystem::path inputName;  // resolved
-    bool inputFound = false;     // passed the existence test
-    bool inputOpened = false;
-    bool inputReadFailed = false;  // a read failed before the end of the input
-    OutputKind kind = OutputKind::Table;
-    std::filesystem::path outputName;  // resolved
-    std::filesystem::path notesName;   // resolved, Export runs only
-    bool outputOpened = false;
-    bool notesOpened = false;
-    bool outputWritten = false;  // opened, every write and the close succeeded
-    bool notesWritten = false;
-    bool outputIsInput = false;  // refused because it names the input
-    bool notesIsInput = false;
-    bool notesIsOutput = false;  // refused because it names the output file
-    std::uint32_t recordsWritten = 0;
-    // Why a file failed, as the system told it, where it did: the input that could not be read,
-    // an output that could not be opened, written or closed.
-    std::error_code inputError;
-    std::error_code outputError;
-    std::error_code notesError;
-};
-
-// Why a file could not be used, in words a genealogist understands (Swedish, UTF-8): "mappen
-// finns inte", "disken är full", "du saknar behörighet", ...
-std::u8string DescribeFileError(std::error_code error);
-
-// ".ged" (any case) at the end of the name makes a GEDCOM file, "frl" an export, anything else
-// a table.
-OutputKind OutputKindFor(const std::filesystem::path& outputName);
-
-// The output name less its last four characters, followed by ".ant".
-std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
 
 // Cuts a file back to the end of its last whole CR LF line (to nothing when it has none); false
 // when that could not be done.
@@ -72,14 +38,9 @@ struct FileOpeners {
     FileOpener forWriting = OpenForWriting;
 };
 
-// Reads the report named in the request and writes its records. The caller shows the busy
-// pointer around the call (the engine knows no toolkit).
-ConversionSummary RunConversion(const ConversionRequest& request);
-
-// The same, with the folder for bare names given (tests, and callers that know better), and the
-// way files are opened.
+// RunConversion with the way files are opened given.
 ConversionSummary RunConversion(const ConversionRequest& request,
                                 const std::filesystem::path& programFolder,
-                                const FileOpeners& openers = {});
+                                const FileOpeners& openers);
 
 }  // namespace vok

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "death_record.h"
-#include "run_conversion.h"
+#include "conversion.h"
 
 namespace vok {
 

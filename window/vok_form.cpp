@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "conversion.h"
 #include "help_text.h"
 #include "platform.h"
 #include "report_version.h"
-#include "run_conversion.h"
 
 namespace vok {
 

@@ -1,0 +1,57 @@
+// The engine's surface for its callers: the request, what a run did, and the run itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "death_record.h"
+
+namespace vok {
+
+// What a run did, for the window's and the command-line converter's messages.
+struct ConversionSummary {
+    std::filesystem::path inputName;  // resolved
+    bool inputFound = false;     // passed the existence test
+    bool inputOpened = false;
+    bool inputReadFailed = false;  // a read failed before the end of the input
+    OutputKind kind = OutputKind::Table;
+    std::filesystem::path outputName;  // resolved
+    std::filesystem::path notesName;   // resolved, Export runs only
+    bool outputOpened = false;
+    bool notesOpened = false;
+    bool outputWritten = false;  // opened, every write and the close succeeded
+    bool notesWritten = false;
+    bool outputIsInput = false;  // refused because it names the input
+    bool notesIsInput = false;
+    bool notesIsOutput = false;  // refused because it names the output file
+    std::uint32_t recordsWritten = 0;
+    // Why a file failed, as the system told it, where it did: the input that could not be read,
+    // an output that could not be opened, written or closed.
+    std::error_code inputError;
+    std::error_code outputError;
+    std::error_code notesError;
+};
+
+// Why a file could not be used, in words a genealogist understands (Swedish, UTF-8): "mappen
+// finns inte", "disken är full", "du saknar behörighet", ...
+std::u8string DescribeFileError(std::error_code error);
+
+// ".ged" (any case) at the end of the name makes a GEDCOM file, "frl" an export, anything else
+// a table.
+OutputKind OutputKindFor(const std::filesystem::path& outputName);
+
+// The output name less its last four characters, followed by ".ant".
+std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
+
+// Reads the report named in the request and writes its records; names without a folder are
+// taken from the program's folder. The caller shows the busy pointer around the call (the engine
+// knows no toolkit). Nothing is thrown: every failure is in the summary.
+ConversionSummary RunConversion(const ConversionRequest& request);
+
+// The same, with the folder for names without a folder given.
+ConversionSummary RunConversion(const ConversionRequest& request,
+                                const std::filesystem::path& programFolder);
+
+}  // namespace vok
