@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -149,7 +150,7 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
 LineWriter::LineWriter(ByteSink sink, Sink where) {
     if (!sink) return;
     if (where == Sink::Alongside) {
-        writer_ = std::make_unique<BackgroundWriter>(std::move(sink));
+        alongside_ = std::move(sink);
     } else {
         direct_ = std::move(sink);
     }
@@ -171,10 +172,30 @@ void LineWriter::WritePastBlock(std::string_view text) {
     }
 }
 
-void LineWriter::HandOverBlock() {
+namespace {
+
+// A sink that throws (memory running out in a sink of its own) has failed to write.
+bool WrittenBy(const ByteSink& sink, std::string_view bytes) {
+    try {
+        return sink(bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void LineWriter::HandOverBlock(bool last) {
+    // The writing thread starts with the second block: an output of one block is written here.
+    if (!writer_ && alongside_ && !last) {
+        writer_ = std::make_unique<BackgroundWriter>(std::move(alongside_));
+        alongside_ = nullptr;
+    }
+    const std::string_view bytes(block_->bytes, used_);
     // After one failed write nothing more is written: the file would have a hole in it.
-    const bool handedOver = writer_ ? writer_->HandOver(block_, used_)
-                                    : direct_(std::string_view(block_->bytes, used_));
+    const bool handedOver = writer_   ? writer_->HandOver(block_, used_)
+                            : direct_ ? WrittenBy(direct_, bytes)
+                                      : WrittenBy(alongside_, bytes);
     if (!handedOver) {
         failed_ = true;
         room_ = 0;
@@ -189,9 +210,16 @@ void LineWriter::WriteText(std::string& text) {
         return;
     }
     if (used_ > 0) HandOverBlock();  // what is buffered goes first
-    if (room_ == 0) return;
+    if (room_ == 0) {
+        text.clear();
+        return;
+    }
     const std::size_t size = text.size();
-    const bool handedOver = writer_ ? writer_->HandOver(text) : direct_(text);
+    if (!writer_ && alongside_) {
+        writer_ = std::make_unique<BackgroundWriter>(std::move(alongside_));
+        alongside_ = nullptr;
+    }
+    const bool handedOver = writer_ ? writer_->HandOver(text) : WrittenBy(direct_, text);
     if (!writer_) text.clear();
     if (!handedOver) {
         failed_ = true;
@@ -217,7 +245,7 @@ void LineWriter::KeepNumberHoles(std::vector<NumberHole>* holes) {
 }
 
 bool LineWriter::Flush() {
-    if (room_ != 0 && used_ > 0) HandOverBlock();
+    if (room_ != 0 && used_ > 0) HandOverBlock(true);
     if (writer_ && !writer_->Wait()) {
         failed_ = true;
         room_ = 0;

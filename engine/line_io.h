@@ -105,15 +105,16 @@ public:
     // write so far failed.
     bool Flush();
     bool Failed() const { return failed_; }
-    bool Discarding() const { return writer_ == nullptr && !direct_; }
+    bool Discarding() const { return writer_ == nullptr && !alongside_ && !direct_; }
 
 private:
     // Writes are made a dozen times per record: whatever fits in the block is copied inline.
     bool Fits(std::size_t count) const { return count <= room_ - used_; }
     void WritePastBlock(std::string_view text);
-    void HandOverBlock();
+    void HandOverBlock(bool last = false);
 
-    std::unique_ptr<BackgroundWriter> writer_;  // when writing alongside
+    std::unique_ptr<BackgroundWriter> writer_;  // when writing alongside, from the second block
+    ByteSink alongside_;                        // until then: a short output needs no thread
     ByteSink direct_;                           // when writing on this thread
     std::unique_ptr<IoBlock> block_;
     std::size_t used_ = 0;

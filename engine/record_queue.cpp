@@ -50,10 +50,20 @@ void RecordQueue::Start(RecordWriter writer) {
     filledBytes_ = 0;
     stopping_ = false;
     failed_ = false;
-    try {
-        thread_ = std::thread(&RecordQueue::WriteBatches, this);
-    } catch (const std::system_error&) {
-        // No thread to be had: the records are then written as they finish.
+    started_ = true;  // the thread itself starts with the first full batch: a short run needs none
+}
+
+void RecordQueue::WriteRecords(std::vector<NumberedRecord>& batch, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!failed_) {
+            try {
+                writer_(batch[i]);
+            } catch (const std::exception&) {
+                failed_ = true;  // this record and the rest are lost: the outputs are incomplete
+            }
+        }
+        for (std::string* field : FieldsOf(batch[i].record)) field->clear();
+        LetGoOfLongStorage(batch[i].record);
     }
 }
 
@@ -78,6 +88,17 @@ void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
 }
 
 void RecordQueue::HandOverBatch() {
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread(&RecordQueue::WriteBatches, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: the batch is written here.
+            WriteRecords(filling_, filled_);
+            filled_ = 0;
+            filledBytes_ = 0;
+            return;
+        }
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
@@ -91,6 +112,14 @@ void RecordQueue::HandOverBatch() {
 
 void RecordQueue::Finish() {
     if (!Running()) return;
+    started_ = false;
+    if (!thread_.joinable()) {
+        // Never more than one batch: written here, with no thread for it.
+        WriteRecords(filling_, filled_);
+        filled_ = 0;
+        filledBytes_ = 0;
+        return;
+    }
     if (filled_ > 0) HandOverBatch();
     {
         std::lock_guard lock(mutex_);
@@ -107,17 +136,7 @@ void RecordQueue::WriteBatches() {
         if (!busy_) return;  // stopping, and nothing left in hand
         // While busy_ is set the batch is this thread's alone, so it is written unlocked.
         lock.unlock();
-        for (std::size_t i = 0; i < inHandCount_; ++i) {
-            if (!failed_) {
-                try {
-                    writer_(inHand_[i]);
-                } catch (const std::exception&) {
-                    failed_ = true;  // this record and the rest are lost: the outputs are incomplete
-                }
-            }
-            for (std::string* field : FieldsOf(inHand_[i].record)) field->clear();
-            LetGoOfLongStorage(inHand_[i].record);
-        }
+        WriteRecords(inHand_, inHandCount_);
         lock.lock();
         busy_ = false;
         changed_.notify_all();

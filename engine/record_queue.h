@@ -38,10 +38,11 @@ public:
     RecordQueue& operator=(const RecordQueue&) = delete;
     ~RecordQueue();  // Finish
 
-    // Starts the thread. When none can be started the queue stays stopped.
+    // From here on records are added. The thread starts with the first full batch; when none
+    // can be started, batches are written on the caller's thread.
     void Start(RecordWriter writer);
     // True from Start to Finish: records are then to be added, not written.
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return started_; }
     // Takes over the record's contents and leaves it empty, holding the storage of an earlier
     // record for reuse. Only while Running().
     void Add(DeathRecord& record, std::int32_t number);
@@ -57,11 +58,13 @@ private:
 
     void HandOverBatch();
     void WriteBatches();  // the thread's loop
+    void WriteRecords(std::vector<NumberedRecord>& batch, std::size_t count);
 
     // The adding side's, the thread's and the shared parts each on cache lines of their own.
     std::vector<NumberedRecord> filling_;
     std::size_t filled_ = 0;
     std::size_t filledBytes_ = 0;
+    bool started_ = false;
     std::thread thread_;
 
     alignas(kCacheLineSize) RecordWriter writer_;

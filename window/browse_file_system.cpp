@@ -1,5 +1,7 @@
 // The browse lists' view of this machine's file system: drives, folders, ordinary files.
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,6 +29,16 @@ namespace vok {
 namespace {
 
 fs::path PathOf(std::u8string_view name) { return fs::path(std::u8string(name)); }
+
+// A name as UTF-8; nothing for one that has none (Windows allows a lone half of a UTF-16 pair in
+// file names): such a file can be neither shown nor typed, so it is left out of the lists.
+std::optional<std::u8string> Utf8Name(const fs::path& name) {
+    try {
+        return name.filename().u8string();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 bool IsHiddenFolder(const fs::path& folder) {
 #ifdef _WIN32
@@ -90,7 +102,12 @@ public:
     std::u8string CurrentFolder() override {
         std::error_code error;
         const fs::path folder = fs::current_path(error);
-        return error ? std::u8string() : folder.u8string();
+        if (error) return {};
+        try {
+            return folder.u8string();
+        } catch (const std::exception&) {
+            return {};  // a folder no text can name: the lists start empty
+        }
     }
 
     std::u8string DriveOf(std::u8string_view folder) override {
@@ -135,7 +152,7 @@ public:
              entry.increment(error)) {
             std::error_code kindError;
             if (entry->is_directory(kindError) && !IsHiddenFolder(entry->path())) {
-                names.push_back(entry->path().filename().u8string());
+                if (auto name = Utf8Name(entry->path())) names.push_back(std::move(*name));
             }
         }
         return names;
@@ -146,7 +163,8 @@ public:
         std::error_code error;
         for (fs::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
              entry.increment(error)) {
-            if (IsOrdinaryFile(entry->path())) names.push_back(entry->path().filename().u8string());
+            if (!IsOrdinaryFile(entry->path())) continue;
+            if (auto name = Utf8Name(entry->path())) names.push_back(std::move(*name));
         }
         return names;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
+#include "platform.h"
 #include "vok_form.h"
 
 namespace vok {
@@ -226,19 +227,23 @@ TEST_F(FormFixture, PicksFillTheTargetBoxOnly) {
 
     Perform(form, ClickIn);
     form.File1_Select(1);
-    EXPECT_EQ(form.State().filnamn[1], u8"/data/RAPPORT.TXT");
+    // The folder and the name are joined with the system's separator.
+    const auto in = [](std::u8string_view folder, std::u8string_view name) {
+        return std::u8string(folder) + static_cast<char8_t>(kFolderSeparator) + std::u8string(name);
+    };
+    EXPECT_EQ(form.State().filnamn[1], in(u8"/data", u8"RAPPORT.TXT"));
     form.File1_Select(0);  // further picks replace the text of the same box
-    EXPECT_EQ(form.State().filnamn[1], u8"/data/Filin.Txt");
+    EXPECT_EQ(form.State().filnamn[1], in(u8"/data", u8"Filin.Txt"));
     EXPECT_EQ(form.State().filnamn[2], u8"FilUt.Txt");
 
     Perform(form, ClickUt);
     form.File1_Select(2);
-    EXPECT_EQ(form.State().filnamn[2], u8"/data/sdb1.prn");
+    EXPECT_EQ(form.State().filnamn[2], in(u8"/data", u8"sdb1.prn"));
 
     // Out of range picks nothing.
     form.File1_Select(7);
     form.File1_Select(-1);
-    EXPECT_EQ(form.State().filnamn[2], u8"/data/sdb1.prn");
+    EXPECT_EQ(form.State().filnamn[2], in(u8"/data", u8"sdb1.prn"));
     EXPECT_EQ(form.State().fileIndex, 2);
 
     // In a root folder path and name are joined as they are, with a second separator.
@@ -246,7 +251,7 @@ TEST_F(FormFixture, PicksFillTheTargetBoxOnly) {
     form.SetFile1Pattern(u8"*.*");
     ASSERT_EQ(form.State().fileNames.at(0), u8"rot.txt");
     form.File1_Select(0);
-    EXPECT_EQ(form.State().filnamn[2], u8"//rot.txt");
+    EXPECT_EQ(form.State().filnamn[2], in(u8"/", u8"rot.txt"));
 }
 
 TEST_F(FormFixture, FolderListOpensFoldersAndTheFileListFollows) {
