@@ -19,7 +19,7 @@ namespace {
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr UINT_PTR kSubclassId = 1;
 constexpr DWORD kWindowStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 // The design position of the client area's top left corner on the screen.
 constexpr int kDesignScreenLeft = 2955;
@@ -89,6 +89,33 @@ void FitComboField(HWND combo, int height) {
         SendMessageW(combo, CB_SETITEMHEIGHT, Index(-1), static_cast<LPARAM>(requested));
     }
 }
+
+// The question's buttons read Ja and Nej whatever the language of Windows: a hook renames them as
+// the box opens, for as long as this object lives.
+class SwedishYesNo {
+public:
+    SwedishYesNo() : hook_(SetWindowsHookExW(WH_CBT, &Rename, nullptr, GetCurrentThreadId())) {}
+    ~SwedishYesNo() {
+        if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    }
+    SwedishYesNo(const SwedishYesNo&) = delete;
+    SwedishYesNo& operator=(const SwedishYesNo&) = delete;
+
+private:
+    static LRESULT CALLBACK Rename(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            auto box = reinterpret_cast<HWND>(wParam);
+            wchar_t windowClass[16] = {};
+            GetClassNameW(box, windowClass, 16);
+            if (std::wstring_view(windowClass) == L"#32770") {
+                SetDlgItemTextW(box, IDYES, L"&Ja");
+                SetDlgItemTextW(box, IDNO, L"&Nej");
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
 
 }  // namespace
 
@@ -688,8 +715,25 @@ void VokWindow::SetBusy(bool busy) {
 }
 
 void VokWindow::ShowMessage(std::u8string_view title, std::u8string_view text) {
-    MessageBoxW(window_, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
-                MB_ICONWARNING | MB_OK | MB_APPLMODAL);
+    ShowBox(title, text, UINT{MB_ICONWARNING} | UINT{MB_OK});
+}
+
+void VokWindow::ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) {
+    const UINT icon = kind == MessageKind::Information ? UINT{MB_ICONINFORMATION} : UINT{MB_ICONWARNING};
+    ShowBox(title, text, icon | MB_OK);
+}
+
+bool VokWindow::AskYesNo(std::u8string_view title, std::u8string_view question) {
+    const SwedishYesNo buttons;
+    return ShowBox(title, question, UINT{MB_ICONQUESTION} | UINT{MB_YESNO}) == IDYES;
+}
+
+int VokWindow::ShowBox(std::u8string_view title, std::u8string_view text, UINT style) {
+    HWND focus = GetFocus();
+    const int answer = MessageBoxW(window_, WideFromUtf8(text).c_str(),
+                                   WideFromUtf8(title).c_str(), style | MB_APPLMODAL);
+    if (!ended_ && focus != nullptr && IsWindow(focus)) SetFocus(focus);
+    return answer;
 }
 
 std::string VokWindow::ShortDate(std::chrono::system_clock::time_point moment) {

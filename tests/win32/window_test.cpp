@@ -548,30 +548,67 @@ std::vector<BrowseCase> BrowseCases() {
     return cases;
 }
 
-// Closes the help message as soon as its modal loop runs, keeping its text.
-std::wstring g_messageText;
-std::wstring g_messageTitle;
-UINT g_messageIcon = 0;
-void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND box = FindWindowW(L"#32770", L"Vok");
-    if (box == nullptr) return;
-    KillTimer(nullptr, timer);
-    g_messageTitle = Text(box);
-    g_messageText = Text(GetDlgItem(box, 0xFFFF));
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) ++g_messageIcon;
+// What a message box of the window showed: its title, text, icon and buttons.
+struct SeenBox {
+    std::wstring title;
+    std::wstring text;
+    HICON icon = nullptr;
+    std::vector<std::wstring> buttons;
+};
+std::vector<SeenBox> g_seen;
+std::vector<int> g_answers;
+HWND g_answered = nullptr;
+
+BOOL CALLBACK FindOwnBox(HWND window, LPARAM found) {
+    if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
     }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return TRUE;
 }
 
-void ShowHelpAndClose(HWND helpButton) {
-    g_messageText.clear();
-    g_messageTitle.clear();
-    g_messageIcon = 0;
-    SetTimer(nullptr, 0, 50, &CloseMessageBox);
-    SendMessageW(helpButton, BM_CLICK, 0, 0);
+// Answers the message box of this thread once its modal loop runs, keeping what it showed.
+void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindOwnBox, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr || box == g_answered) return;
+    g_answered = box;
+    SeenBox seen;
+    seen.title = Text(box);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring kind = ClassOf(child);
+        if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+            seen.buttons.push_back(Text(child));
+        } else if ((StyleOf(child) & SS_TYPEMASK) == SS_ICON) {
+            seen.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        } else if (GetDlgCtrlID(child) == 0xFFFF) {
+            seen.text = Text(child);
+        }
+    }
+    g_seen.push_back(std::move(seen));
+    int answer = IDOK;
+    if (!g_answers.empty()) {
+        answer = g_answers.front();
+        g_answers.erase(g_answers.begin());
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
 }
+
+// Presses a button whose command shows message boxes, answering them in turn (OK when no
+// answer is left); gives what they showed.
+std::vector<SeenBox> PressAnswering(HWND button, std::vector<int> answers = {}) {
+    g_seen.clear();
+    g_answers = std::move(answers);
+    g_answered = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerMessageBox);
+    SendMessageW(button, BM_CLICK, 0, 0);
+    KillTimer(nullptr, timer);
+    return g_seen;
+}
+
+HICON SystemIcon(const wchar_t* icon) { return LoadIconW(nullptr, icon); }
 
 class BrowseTargetTest : public WindowTest, public ::testing::WithParamInterface<BrowseCase> {
 protected:
@@ -604,10 +641,10 @@ protected:
                 ClickWindowAt({Px(30 + 45), Px(1440 + 120)});
                 break;
             case Gesture::RunCommand:
-                SendMessageW(Ctl(Control::Command1_2), BM_CLICK, 0, 0);
+                PressAnswering(Ctl(Control::Command1_2));
                 break;
             case Gesture::HelpCommand:
-                ShowHelpAndClose(Ctl(Control::Command1_1));
+                PressAnswering(Ctl(Control::Command1_1));
                 break;
             case Gesture::RightPressIn:
                 Press(in, WM_RBUTTONDOWN, WM_RBUTTONUP, Centre(in), Centre(in));
@@ -768,7 +805,10 @@ struct RunCase {
     const char* name;
     const std::string* report;
     bool chooseSdb1;
+    int answer;  // to the question whether to convert as the version recognised; 0 for none
     std::string table;
+    bool sdb1After;
+    bool goodRun;  // the notice afterwards informs; else it warns
 };
 
 void PrintTo(const RunCase& test, std::ostream* out) { *out << test.name; }
@@ -788,27 +828,51 @@ TEST_P(RunTest, KorConvertsWithTheChosenVersion) {
     EXPECT_EQ(Down(Control::Option1_1), test.chooseSdb1);
     EXPECT_EQ(Down(Control::Option1_0), !test.chooseSdb1);
 
-    SendMessageW(Ctl(Control::Command1_2), BM_CLICK, 0, 0);
+    std::vector<int> answers;
+    if (test.answer != 0) answers.push_back(test.answer);
+    const std::vector<SeenBox> boxes = PressAnswering(Ctl(Control::Command1_2), answers);
     EXPECT_EQ(Read(output), test.table);
     EXPECT_EQ(Read(input), *test.report);
     EXPECT_FALSE(window_->Busy());  // the hourglass is gone again
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(Down(Control::Option1_1), test.sdb1After);
+    EXPECT_EQ(Down(Control::Option1_0), !test.sdb1After);
+
+    ASSERT_EQ(boxes.size(), test.answer != 0 ? 2u : 1u);
+    if (test.answer != 0) {
+        const SeenBox& question = boxes.front();
+        EXPECT_EQ(question.title, L"Vok");
+        EXPECT_EQ(question.icon, SystemIcon(IDI_QUESTION));
+        EXPECT_EQ(question.buttons, (std::vector<std::wstring>{L"&Ja", L"&Nej"}));
+        EXPECT_NE(question.text.find(L"SDB1"), std::wstring::npos) << question.text;
+    }
+    const SeenBox& notice = boxes.back();
+    EXPECT_EQ(notice.title, L"Vok");
+    EXPECT_EQ(notice.icon, SystemIcon(test.goodRun ? IDI_INFORMATION : IDI_WARNING)) << notice.text;
+    EXPECT_EQ(notice.buttons.size(), 1u);
+    EXPECT_EQ(GetFocus(), Ctl(Control::Command1_2));  // back where it was
 }
+
+const std::string kSdb2Table =
+    kTableHeader +
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
+    "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling, ;i Sm\xE5" "by;1901-02-03;Storby;"
+    "Gift;Skattel\xE4ngd 1981;\r\n";
+const std::string kSdb1Table =
+    kTableHeader +
+    "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
+    "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, RunTest,
-    ::testing::Values(
-        RunCase{"Sdb2ReportAsSdb2", &kSdb2Report, false,
-                kTableHeader +
-                    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5" "by;1980-05-04;"
-                    "Kyrkobokf\xF6rd i Sm\xE5" "by f\xF6rsamling, ;i Sm\xE5" "by;1901-02-03;Storby;"
-                    "Gift;Skattel\xE4ngd 1981;\r\n"},
-        RunCase{"Sdb1ReportAsSdb1", &kSdb1Report, true,
-                kTableHeader +
-                    "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
-                    "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n"},
-        // The SDB2 reader waits for a sources heading that an SDB1 report never has.
-        RunCase{"Sdb1ReportAsSdb2", &kSdb1Report, false, kTableHeader}),
+    ::testing::Values(RunCase{"Sdb2ReportAsSdb2", &kSdb2Report, false, 0, kSdb2Table, false, true},
+                      RunCase{"Sdb1ReportAsSdb1", &kSdb1Report, true, 0, kSdb1Table, true, true},
+                      // The SDB2 reader waits for a sources heading that an SDB1 report never
+                      // has: kept as SDB2, the run finds no entries.
+                      RunCase{"Sdb1ReportAsSdb2KeptAsSdb2", &kSdb1Report, false, IDNO, kTableHeader,
+                              false, false},
+                      RunCase{"Sdb1ReportAsSdb2TurnedIntoSdb1", &kSdb1Report, false, IDYES,
+                              kSdb1Table, true, true}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(BusyPointer, IsTheHourglassThenTheArrow) {
@@ -820,11 +884,13 @@ TEST(BusyPointer, IsTheHourglassThenTheArrow) {
 
 TEST_F(WindowTest, HjalpShowsTheBuiltInHelpInAWarningBox) {
     ClickCentre(Ctl(Control::Check1_1));
-    ShowHelpAndClose(Ctl(Control::Command1_1));
-    EXPECT_EQ(g_messageTitle, L"Vok");
-    EXPECT_EQ(g_messageIcon, 1u);
-    EXPECT_NE(g_messageText.find(L"D\u00f6dskivan (SDB, ver 1 och ver 2)"), std::wstring::npos);
-    EXPECT_EQ(g_messageText.find(L">>>"), std::wstring::npos);  // no Vok.Exe in this folder
+    const std::vector<SeenBox> boxes = PressAnswering(Ctl(Control::Command1_1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, L"Vok");
+    EXPECT_EQ(boxes[0].icon, SystemIcon(IDI_WARNING));
+    EXPECT_EQ(boxes[0].buttons.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"D\u00f6dskivan (SDB, ver 1 och ver 2)"), std::wstring::npos);
+    EXPECT_EQ(boxes[0].text.find(L">>>"), std::wstring::npos);  // no Vok.Exe in this folder
     EXPECT_FALSE(Down(Control::Check1_1));
     EXPECT_TRUE(IsWindowEnabled(Window()));
 }
@@ -832,11 +898,12 @@ TEST_F(WindowTest, HjalpShowsTheBuiltInHelpInAWarningBox) {
 TEST_F(WindowTest, HjalpReadsTheHelpFileAndDatesTheAboutLine) {
     Write(folder_.Path() / "vokhelp.txt", "Rad ett \r\nrad tv\xE5\r\n");
     Write(folder_.Path() / "Vok.Exe", "");
-    ShowHelpAndClose(Ctl(Control::Command1_1));
-    EXPECT_EQ(g_messageText.rfind(L"Rad ett rad tv\u00e5", 0), 0u) << g_messageText;
-    const std::size_t about = g_messageText.find(L">>> Vok.Exe version 3.0 ");
-    ASSERT_NE(about, std::wstring::npos) << g_messageText;
-    EXPECT_EQ(g_messageText.substr(g_messageText.size() - 4), L" <<<");
+    const std::vector<SeenBox> boxes = PressAnswering(Ctl(Control::Command1_1));
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::wstring& text = boxes[0].text;
+    EXPECT_EQ(text.rfind(L"Rad ett rad tv\u00e5", 0), 0u) << text;
+    ASSERT_NE(text.find(L">>> Vok.Exe version 3.0 "), std::wstring::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 4), L" <<<");
 }
 
 TEST_F(WindowTest, SlutaEndsTheMessageLoop) {

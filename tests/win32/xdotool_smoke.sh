@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One run of vok.exe as a user would: on the display, with xdotool's mouse and keys, press In,
-# pick the report in the file list, type the output's name, press Kör and then Sluta.
+# pick the report in the file list, type the output's name, press Kör, close the notice with
+# Enter and press Sluta.
 #
 #   xdotool_smoke.sh VOK.EXE RUNNER...   (RUNNER: the command that runs a Windows program, wine)
 #
@@ -73,6 +74,9 @@ if ! cmp "$folder/lista.txt" "$folder/expected.table"; then
   exit 1
 fi
 
+sleep 1
+xdotool key Return  # closes the notice of how the run went
+sleep 0.5
 click 91 9     # Sluta
 for _ in $(seq 300); do
   kill -0 "$vok" 2>/dev/null || break
