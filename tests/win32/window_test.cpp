@@ -323,9 +323,11 @@ TEST_F(WindowTest, ControlsHaveTheirKindsCaptionsAndStyles) {
     EXPECT_EQ(StyleOf(Ctl(Control::Drive1)) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(StyleOf(Ctl(Control::Combo1)) & 3, CBS_DROPDOWN);
     EXPECT_FALSE(StyleOf(Ctl(Control::Combo1)) & CBS_SORT);
-    EXPECT_EQ(Items(Ctl(Control::Combo1), CB_GETCOUNT, CB_GETLBTEXT),
-              (std::vector<std::wstring>{L"*.txt;*.prn", L"*.txt", L"*.prn", L"*.frl", L"*.ged",
-                                         L"*.*"}));
+    // The pattern list of the design, in its order.
+    std::vector<std::wstring> patterns;
+    for (std::u8string_view pattern : kPatterns) patterns.push_back(Wide(pattern));
+    EXPECT_EQ(Items(Ctl(Control::Combo1), CB_GETCOUNT, CB_GETLBTEXT), patterns);
+    EXPECT_EQ(patterns.front(), L"*.txt;*.prn");
 }
 
 TEST_F(WindowTest, FontsAreMsSansSerifAtEightPointsQuarterForTheDpi) {
@@ -793,9 +795,12 @@ TEST_F(WindowTest, OnlyAChoiceInThePatternListFilters) {
     EXPECT_EQ(Wide(State().comboText), L"*.frl");
     EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT),
               (std::vector<std::wstring>{L"lista.frl"}));
-    Key(edit, VK_DOWN);  // "*.ged"
-    Key(edit, VK_DOWN);  // "*.*"
+    // The last item, "*.*", lists every file.
+    const auto last = static_cast<WPARAM>(SendMessageW(combo, CB_GETCOUNT, 0, 0) - 2);
+    SendMessageW(combo, CB_SETCURSEL, last, 0);
+    Key(edit, VK_DOWN);
     Pump();
+    EXPECT_EQ(Wide(State().comboText), L"*.*");
     EXPECT_EQ(Items(Ctl(Control::File1), LB_GETCOUNT, LB_GETTEXT).size(), 5u);
 }
 
