@@ -1,16 +1,14 @@
 // Writes full blocks to a sink on a thread of its own, so that converting goes on meanwhile.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "cache_line.h"
 #include "io_block.h"
+#include "work_alongside.h"
 
 namespace vok {
 
@@ -35,20 +33,16 @@ public:
     bool Wait();
 
 private:
-    void WriteBlocks();  // the thread's loop
     bool Written(std::string_view bytes);
 
     ByteSink sink_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::unique_ptr<IoBlock> inHand_;  // being written while busy_, free otherwise
+    // In the writing thread's hands from a hand-over until the next one returns.
+    std::unique_ptr<IoBlock> inHand_;
     std::size_t inHandSize_ = 0;
     std::string inHandText_;
     bool textInHand_ = false;  // the text is in hand, not the block
-    bool busy_ = false;
-    bool stopping_ = false;
     bool failed_ = false;
-    std::thread thread_;  // not joinable when no thread could be started
+    WorkAlongside alongside_;  // last: its thread uses the rest until it stops
 };
 
 }  // namespace vok

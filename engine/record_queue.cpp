@@ -4,7 +4,6 @@
 #include <cassert>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace vok {
@@ -48,7 +47,6 @@ void RecordQueue::Start(RecordWriter writer) {
     writer_ = std::move(writer);
     filled_ = 0;
     filledBytes_ = 0;
-    stopping_ = false;
     failed_ = false;
     started_ = true;  // the thread itself starts with the first full batch: a short run needs none
 }
@@ -88,32 +86,27 @@ void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
 }
 
 void RecordQueue::HandOverBatch() {
-    if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread(&RecordQueue::WriteBatches, this);
-        } catch (const std::system_error&) {
-            // No thread to be had: the batch is written here.
-            WriteRecords(filling_, filled_);
-            filled_ = 0;
-            filledBytes_ = 0;
-            return;
-        }
+    if (!alongside_.Started() &&
+        !alongside_.Start([this] { WriteRecords(inHand_, inHandCount_); })) {
+        // No thread to be had: the batch is written here.
+        WriteRecords(filling_, filled_);
+        filled_ = 0;
+        filledBytes_ = 0;
+        return;
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
-    inHandCount_ = filled_;
+    alongside_.HandOver([this] {
+        filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
+        inHandCount_ = filled_;
+        return true;
+    });
     filled_ = 0;
     filledBytes_ = 0;
-    busy_ = true;
-    lock.unlock();
-    changed_.notify_all();
 }
 
 void RecordQueue::Finish() {
     if (!Running()) return;
     started_ = false;
-    if (!thread_.joinable()) {
+    if (!alongside_.Started()) {
         // Never more than one batch: written here, with no thread for it.
         WriteRecords(filling_, filled_);
         filled_ = 0;
@@ -121,26 +114,8 @@ void RecordQueue::Finish() {
         return;
     }
     if (filled_ > 0) HandOverBatch();
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();  // the thread writes the batch in hand before it stops
+    alongside_.Stop();  // the thread writes the batch in hand before it stops
 }
 
-void RecordQueue::WriteBatches() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return busy_ || stopping_; });
-        if (!busy_) return;  // stopping, and nothing left in hand
-        // While busy_ is set the batch is this thread's alone, so it is written unlocked.
-        lock.unlock();
-        WriteRecords(inHand_, inHandCount_);
-        lock.lock();
-        busy_ = false;
-        changed_.notify_all();
-    }
-}
 
 }  // namespace vok

@@ -2,16 +2,14 @@
 // reader goes on gathering the next ones.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "cache_line.h"
 #include "death_record.h"
+#include "work_alongside.h"
 
 namespace vok {
 
@@ -57,7 +55,6 @@ private:
     static constexpr std::size_t kBatchBytes = 512 * 1024;
 
     void HandOverBatch();
-    void WriteBatches();  // the thread's loop
     void WriteRecords(std::vector<NumberedRecord>& batch, std::size_t count);
 
     // The adding side's, the thread's and the shared parts each on cache lines of their own.
@@ -65,17 +62,13 @@ private:
     std::size_t filled_ = 0;
     std::size_t filledBytes_ = 0;
     bool started_ = false;
-    std::thread thread_;
 
     alignas(kCacheLineSize) RecordWriter writer_;
-    std::vector<NumberedRecord> inHand_;  // while busy_
+    std::vector<NumberedRecord> inHand_;  // in the thread's hands from a hand-over to the next
     std::size_t inHandCount_ = 0;
-
-    alignas(kCacheLineSize) std::mutex mutex_;
-    std::condition_variable changed_;
-    bool busy_ = false;
-    bool stopping_ = false;
     bool failed_ = false;
+
+    WorkAlongside alongside_;  // last: its thread uses the rest until it stops
 };
 
 }  // namespace vok
