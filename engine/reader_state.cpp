@@ -13,6 +13,12 @@ bool ReaderState::Empty() const {
            RegistrationMark == 0 && PendingDateMarkers == 0 && CensusSearchedTo == 0;
 }
 
+void AppendComment(ReaderState& state, std::string_view line) {
+    std::string& kommentar = state.record.Kommentar;
+    if (!kommentar.empty() || state.PendingDateMarkers > 0) kommentar += ' ';
+    kommentar.append(line);
+}
+
 void WriteRecord(ReaderState& state, RecordSink& sink) {
     DeathRecord& record = state.record;
     // A record without an identity number is still being gathered.

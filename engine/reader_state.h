@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "death_record.h"
 
@@ -28,6 +29,10 @@ struct ReaderState {
     // entry counter 0. The two counters of the run as a whole are not part of it.
     bool Empty() const;
 };
+
+// Appends a comment line to Kommentar, with a space after what stands there already (the date
+// markers still to be put in front count as standing there).
+void AppendComment(ReaderState& state, std::string_view line);
 
 // Where the readers' finished records go. Take takes over the record's contents, numbered.
 class RecordSink {

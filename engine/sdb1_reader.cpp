@@ -55,9 +55,8 @@ void ReadCensusLine(DeathRecord& record, std::string_view line) {
 // A birth date that differs from the identity number's is flagged once, in front of the
 // comments, and the comments themselves are kept.
 void ReadCommentLine(ReaderState& job, std::string_view line) {
+    AppendComment(job, line);
     std::string& kommentar = job.record.Kommentar;
-    if (!kommentar.empty()) kommentar += ' ';
-    kommentar.append(line);
     const std::string& foddat = job.record.Foddat;
     if (!foddat.empty() && foddat != job.PersonnrDate &&
         !kommentar.starts_with(kDateMismatchMarker)) {

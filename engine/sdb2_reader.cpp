@@ -100,13 +100,6 @@ void CountEntryLine(ReaderState& job) {
     AddOne(job.EntryLineIndex);
 }
 
-// Markers still to come in front count as text already there.
-void AppendComment(ReaderState& job, std::string_view line) {
-    std::string& kommentar = job.record.Kommentar;
-    if (!kommentar.empty() || job.PendingDateMarkers > 0) kommentar += ' ';
-    kommentar.append(line);
-}
-
 // The rules in their fixed order; the first whose test the line meets is applied.
 void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
