@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -302,13 +303,19 @@ public:
     }
     void Give(std::string& text) {
         text.clear();
-        if (text.capacity() == 0) return;
+        // The room of an unusually long text (a record that ran on) is given back to the system.
+        if (text.capacity() == 0 || text.capacity() > kLargestKeptText) {
+            text = std::string();
+            return;
+        }
         std::lock_guard lock(mutex_);
         texts_.push_back(std::move(text));
         text = std::string();
     }
 
 private:
+    static constexpr std::size_t kLargestKeptText = 8 * 1024 * 1024;
+
     std::mutex& mutex_;
     std::vector<std::string> texts_;
 };
@@ -317,8 +324,16 @@ private:
 // news of a finished task wakes only those who wait for it.
 class TaskThreads {
 public:
+    // Starts as many of the threads as the system gives, at least one (or throws).
     TaskThreads(unsigned count, std::mutex& mutex) : mutex_(mutex) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) throw;
+                break;
+            }
+        }
     }
     ~TaskThreads() {
         {
