@@ -19,7 +19,7 @@ constexpr std::u8string_view kUsage =
     u8"  --sdb1      rapporten kommer fr\u00e5n SDB version 1\n"
     u8"  --sdb2      rapporten kommer fr\u00e5n SDB version 2\n"
     u8"  --gedcom7   skriver GEDCOM 7.0 i st\u00e4llet f\u00f6r 5.5.1\n"
-    u8"  --threads N arbetar med N tr\u00e5dar (f\u00f6rval: alla k\u00e4rnor; 1 l\u00e4ser rad f\u00f6r rad)\n"
+    u8"  --threads N l\u00e4ser med N tr\u00e5dar (f\u00f6rval: efter datorns k\u00e4rnor; 1 l\u00e4ser rad f\u00f6r rad)\n"
     u8"  --help      visar den h\u00e4r texten\n"
     u8"  --version   visar programmets version\n"
     u8"\n"

@@ -346,9 +346,14 @@ public:
     TaskThreads(const TaskThreads&) = delete;
     TaskThreads& operator=(const TaskThreads&) = delete;
 
-    // Called with the mutex held.
-    void Add(std::function<void()> task) {
-        tasks_.push_back(std::move(task));
+    // Called with the mutex held. An urgent task goes before the others: the writing of the
+    // report in order waits for it.
+    void Add(std::function<void()> task, bool urgent = false) {
+        if (urgent) {
+            tasks_.push_front(std::move(task));
+        } else {
+            tasks_.push_back(std::move(task));
+        }
         added_.notify_one();
     }
 
@@ -506,7 +511,7 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
                     merge->filled = true;
                 }
                 changed.notify_all();
-            });
+            }, true);
             continue;
         }
         if (write->failure) std::rethrow_exception(write->failure);

@@ -177,8 +177,12 @@ fs::path NotesNameFor(const fs::path& outputName) {
 
 unsigned ThreadsFor(unsigned requested) {
     if (requested != 0) return requested;
+    // Every core: the reading in order, the report's reading ahead and the writing of the outputs
+    // each keep one busy, so the threads that read chunks take the others. More threads than
+    // cores would take turns on them, and the three that everything waits for would wait too.
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    constexpr unsigned kThreadsOfTheirOwn = 3;
+    return cores > kThreadsOfTheirOwn + 1 ? cores - kThreadsOfTheirOwn : 2;
 }
 
 void ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,

@@ -19,7 +19,8 @@ namespace vok {
 // when that could not be done.
 bool CutBackToLastLineEnd(const std::filesystem::path& name);
 
-// The threads a run uses: as requested, and every core for 0.
+// The threads that read a report's chunks: as requested; for 0, as many as leave one core each
+// to the reading ahead, the reading in order and the writing (at least 2). 1 reads line by line.
 unsigned ThreadsFor(unsigned requested);
 
 // Writes the headers, the records of the whole report read on several threads (with the same
