@@ -71,7 +71,7 @@ struct Chunk {
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
     bool merged = false;
-    bool filled = false;  // the numbers are in the holes: ready to be written
+    bool filled = false;  // put together, numbers and all: ready to be written
 
     std::exception_ptr failure;
 };
@@ -267,33 +267,36 @@ void MergeChunk(Chunk& chunk, ReadLineFunction readLine, LineEnds ends, const Re
     }
 }
 
-// The text with its record numbers written into its holes, counted on from counted; filled is
-// the room to write it in, and gets the text's own room back.
-void FillNumbers(std::string& text, const std::vector<NumberHole>& holes, std::int32_t counted,
-                 std::string& filled) {
-    if (holes.empty()) return;
-    filled.clear();
-    filled.reserve(text.size() + holes.size() * 8);
+// The text as it is written: what the reading in order wrote before it, then the text with its
+// record numbers put into its holes, counted on from counted. room is where it is put together,
+// and gets the text's own room back.
+void PutTogether(std::string& text, const std::string& before, const std::vector<NumberHole>& holes,
+                 std::int32_t counted, std::string& room) {
+    if (before.empty() && holes.empty()) return;
+    room.clear();
+    room.reserve(before.size() + text.size() + holes.size() * 8);
+    room.append(before);
     std::size_t copied = 0;
     for (const NumberHole& hole : holes) {
         const auto at = static_cast<std::size_t>(hole.at);
-        filled.append(text, copied, at - copied);
+        room.append(text, copied, at - copied);
         char digits[16];  // room for any int32
         const auto end = std::to_chars(std::begin(digits), std::end(digits),
                                        AddCounts(counted, hole.number)).ptr;
-        filled.append(digits, end);
+        room.append(digits, end);
         copied = at;
     }
-    filled.append(text, copied, std::string::npos);
-    text.swap(filled);
-    filled.clear();
+    room.append(text, copied, std::string::npos);
+    text.swap(room);
+    room.clear();
 }
 
 // Texts whose room is kept for the next chunks: fresh memory would have to be mapped and its
 // pages cleared by the system, on every chunk.
 class TextPool {
 public:
-    explicit TextPool(std::mutex& mutex) : mutex_(mutex) {}
+    // Keeps at most most texts: as many as are in use at once, for the chunks in flight.
+    TextPool(std::mutex& mutex, std::size_t most) : mutex_(mutex), most_(most) {}
     std::string Take() {
         std::lock_guard lock(mutex_);
         if (texts_.empty()) return {};
@@ -309,7 +312,7 @@ public:
             return;
         }
         std::lock_guard lock(mutex_);
-        texts_.push_back(std::move(text));
+        if (texts_.size() < most_) texts_.push_back(std::move(text));
         text = std::string();
     }
 
@@ -317,6 +320,7 @@ private:
     static constexpr std::size_t kLargestKeptText = 8 * 1024 * 1024;
 
     std::mutex& mutex_;
+    std::size_t most_;
     std::vector<std::string> texts_;
 };
 
@@ -397,7 +401,7 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     std::condition_variable changed;
     std::deque<std::unique_ptr<Chunk>> chunks;  // read and not yet written, in order
     std::vector<ChunkBytes> freeBytes;          // buffers of written chunks, for the next ones
-    TextPool texts(mutex);                      // and their texts' room
+    TextPool texts(mutex, inFlight);            // and their texts' room
     bool readingDone = false;
     bool stopReading = false;
     std::exception_ptr readFailure;
@@ -492,16 +496,21 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             std::lock_guard lock(mutex);
             ++mergedCount;
             merge->merged = true;
-            if (!merge->ownReadingHolds ||
-                (merge->outputHoles.empty() && merge->notesHoles.empty())) {
+            if (!merge->ownReadingHolds) {
+                // The reading in order wrote it all.
+                merge->output.swap(merge->orderedOutput);
+                merge->notes.swap(merge->orderedNotes);
                 merge->filled = true;
                 continue;
             }
+            // One text for each output, so that each is handed to its writer once.
             workers.Add([merge, &mutex, &changed, &texts] {
                 try {
                     std::string room = texts.Take();
-                    FillNumbers(merge->output, merge->outputHoles, merge->counted, room);
-                    FillNumbers(merge->notes, merge->notesHoles, merge->counted, room);
+                    PutTogether(merge->output, merge->orderedOutput, merge->outputHoles,
+                                merge->counted, room);
+                    PutTogether(merge->notes, merge->orderedNotes, merge->notesHoles,
+                                merge->counted, room);
                     texts.Give(room);
                 } catch (...) {
                     merge->failure = std::current_exception();
@@ -515,14 +524,12 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             continue;
         }
         if (write->failure) std::rethrow_exception(write->failure);
-        job.output.Write(write->orderedOutput);
-        job.notes.Write(write->orderedNotes);
-        if (write->ownReadingHolds) {
-            job.output.WriteText(write->output);
-            job.notes.WriteText(write->notes);
-        }
+        job.output.WriteText(write->output);
+        job.notes.WriteText(write->notes);
         texts.Give(write->output);  // the room of a text written earlier, handed back
         texts.Give(write->notes);
+        texts.Give(write->orderedOutput);
+        texts.Give(write->orderedNotes);
         std::lock_guard lock(mutex);
         freeBytes.push_back(std::move(write->bytes));
         chunks.pop_front();
