@@ -269,6 +269,9 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
             } else {
                 ParallelOptions options;
                 options.threads = threads;
+                // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
+                // to what the other outputs take.
+                if (summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
                 ConvertReportInParallel(job, source, lineEnds, options);
             }
         } catch (const std::exception&) {
