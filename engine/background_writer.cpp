@@ -7,14 +7,18 @@
 
 namespace vok {
 
-BackgroundWriter::BackgroundWriter(ByteSink sink)
-    : sink_(std::move(sink)), inHand_(std::make_unique_for_overwrite<IoBlock>()) {
+BackgroundWriter::BackgroundWriter(ByteSink sink) : sink_(std::move(sink)) {
     // Without a thread to be had, HandOver writes on the caller's thread.
-    alongside_.Start([this] {
-        const bool written = textInHand_ ? Written(inHandText_)
-                                         : Written(std::string_view(inHand_->bytes, inHandSize_));
-        if (!written) failed_ = true;
-    });
+    alongside_.Start(
+        [this](std::size_t slot) {
+            const Piece& piece = pieces_[slot];
+            // After one failed write nothing more is written: the file would have a hole in it.
+            if (failed_) return;
+            const bool written = piece.isText ? Written(piece.text)
+                                              : Written(std::string_view(piece.block->bytes, piece.size));
+            if (!written) failed_ = true;
+        },
+        kPiecesInHand);
 }
 
 BackgroundWriter::~BackgroundWriter() { alongside_.Stop(); }
@@ -33,12 +37,14 @@ bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t siz
         if (!failed_ && !Written(std::string_view(block->bytes, size))) failed_ = true;
         return !failed_;
     }
-    return alongside_.HandOver([&] {
+    return alongside_.HandOver([&](std::size_t slot) {
         if (failed_) return false;
         // The blocks change places instead of being copied: copying would cost as much again.
-        std::swap(block, inHand_);
-        inHandSize_ = size;
-        textInHand_ = false;
+        Piece& piece = pieces_[slot];
+        std::swap(block, piece.block);
+        if (!block) block = std::make_unique_for_overwrite<IoBlock>();  // the slot's first block
+        piece.size = size;
+        piece.isText = false;
         return true;
     });
 }
@@ -49,11 +55,12 @@ bool BackgroundWriter::HandOver(std::string& text) {
         text.clear();
         return !failed_;
     }
-    return alongside_.HandOver([&] {
+    return alongside_.HandOver([&](std::size_t slot) {
         if (failed_) return false;
-        inHandText_.swap(text);
+        Piece& piece = pieces_[slot];
+        piece.text.swap(text);
         text.clear();
-        textInHand_ = true;
+        piece.isText = true;
         return true;
     });
 }

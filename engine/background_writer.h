@@ -1,6 +1,8 @@
 // Writes full blocks to a sink on a thread of its own, so that converting goes on meanwhile.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,13 +37,19 @@ public:
 private:
     bool Written(std::string_view bytes);
 
+    // Pieces in the writing thread's hands from their hand-over until they are written. A few
+    // may wait, so that whoever hands them over need not wait for each write.
+    struct Piece {
+        std::unique_ptr<IoBlock> block;
+        std::size_t size = 0;
+        std::string text;
+        bool isText = false;  // the text is the piece, not the block
+    };
+    static constexpr std::size_t kPiecesInHand = 3;
+
     ByteSink sink_;
-    // In the writing thread's hands from a hand-over until the next one returns.
-    std::unique_ptr<IoBlock> inHand_;
-    std::size_t inHandSize_ = 0;
-    std::string inHandText_;
-    bool textInHand_ = false;  // the text is in hand, not the block
-    bool failed_ = false;
+    std::array<Piece, kPiecesInHand> pieces_;
+    std::atomic<bool> failed_ = false;  // set by the writing thread while pieces are handed over
     WorkAlongside alongside_;  // last: its thread uses the rest until it stops
 };
 

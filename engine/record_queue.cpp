@@ -87,14 +87,14 @@ void RecordQueue::Add(DeathRecord& record, std::int32_t number) {
 
 void RecordQueue::HandOverBatch() {
     if (!alongside_.Started() &&
-        !alongside_.Start([this] { WriteRecords(inHand_, inHandCount_); })) {
+        !alongside_.Start([this](std::size_t) { WriteRecords(inHand_, inHandCount_); })) {
         // No thread to be had: the batch is written here.
         WriteRecords(filling_, filled_);
         filled_ = 0;
         filledBytes_ = 0;
         return;
     }
-    alongside_.HandOver([this] {
+    alongside_.HandOver([this](std::size_t) {
         filling_.swap(inHand_);  // the records just written come back, empty, to be filled again
         inHandCount_ = filled_;
         return true;

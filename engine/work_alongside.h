@@ -1,7 +1,8 @@
-// A thread of its own that works on one piece at a time while the caller prepares the next.
+// A thread of its own that works on the pieces handed to it, in turn, while the caller goes on.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -11,9 +12,10 @@
 
 namespace vok {
 
-// The caller hands a piece over (typically by swapping it into the worker's hands) and goes on;
-// the next hand-over waits until the piece in hand is done. What the work writes is the caller's
-// to read once Wait (or the next HandOver) has returned.
+// The caller hands a piece over into one of depth slots (typically by swapping it in) and goes
+// on; a hand-over waits only while every slot holds a piece not yet done. The pieces are worked
+// on in the order they were handed over. What the work of a slot writes is the caller's to read
+// once that slot is handed over again, or once Wait has returned.
 class alignas(kCacheLineSize) WorkAlongside {
 public:
     WorkAlongside() = default;
@@ -21,10 +23,13 @@ public:
     WorkAlongside& operator=(const WorkAlongside&) = delete;
     ~WorkAlongside() { Stop(); }
 
-    // Starts the thread, which calls work for every piece handed over; false when no thread can
-    // be had.
-    bool Start(std::function<void()> work) {
+    // Starts the thread, which calls work(slot) for every piece handed over; false when no thread
+    // can be had.
+    bool Start(std::function<void(std::size_t slot)> work, std::size_t depth = 1) {
         work_ = std::move(work);
+        depth_ = depth > 0 ? depth : 1;
+        first_ = 0;
+        inHand_ = 0;
         stopping_ = false;
         try {
             thread_ = std::thread([this] { Run(); });
@@ -35,23 +40,23 @@ public:
     }
     bool Started() const { return thread_.joinable(); }
 
-    // Waits until the piece in hand is done, then calls give, which puts the next piece in hand
-    // and says whether it did; work on it begins at once.
+    // Waits for a free slot, then calls give(slot), which puts the next piece there and says
+    // whether it did; it is worked on after the pieces before it.
     template <typename Give>
     bool HandOver(Give give) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        if (!give()) return false;
-        busy_ = true;
+        changed_.wait(lock, [this] { return inHand_ < depth_; });
+        if (!give((first_ + inHand_) % depth_)) return false;
+        ++inHand_;
         lock.unlock();
         changed_.notify_all();
         return true;
     }
 
-    // Waits until the piece in hand is done.
+    // Waits until every piece handed over is done.
     void Wait() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
+        changed_.wait(lock, [this] { return inHand_ == 0; });
     }
 
     // Finishes the piece in hand, then ends the thread.
@@ -69,21 +74,25 @@ private:
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return busy_ || stopping_; });
-            if (!busy_) return;  // stopping, and nothing left in hand
-            // While busy_ is set the piece is this thread's alone, so it is worked on unlocked.
+            changed_.wait(lock, [this] { return inHand_ > 0 || stopping_; });
+            if (inHand_ == 0) return;  // stopping, and nothing left in hand
+            // Until it is done the first piece's slot is this thread's alone: worked on unlocked.
+            const std::size_t slot = first_;
             lock.unlock();
-            work_();
+            work_(slot);
             lock.lock();
-            busy_ = false;
+            first_ = (first_ + 1) % depth_;
+            --inHand_;
             changed_.notify_all();
         }
     }
 
-    std::function<void()> work_;
+    std::function<void(std::size_t)> work_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool busy_ = false;
+    std::size_t depth_ = 1;
+    std::size_t first_ = 0;   // the slot of the oldest piece in hand
+    std::size_t inHand_ = 0;  // pieces handed over and not yet done
     bool stopping_ = false;
     std::thread thread_;
 };
