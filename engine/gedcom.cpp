@@ -163,19 +163,6 @@ void CapitaliseCapitals(std::u32string& codes) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 // Text that is plain Windows-1252 (no byte 0x80-0x9F, no control character) and needs no
 // casing: most fields are, and they are encoded byte by byte.
 bool IsPlainWindows1252(std::string_view text, bool capitalise) {

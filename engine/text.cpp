@@ -58,21 +58,8 @@ char ByteOfCodePoint(char32_t code) {
     return '?';
 }
 
-void AppendUtf8(std::u8string& text, char32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char8_t>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char8_t>(0xC0 | (code >> 6));
-        text += static_cast<char8_t>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char8_t>(0xE0 | (code >> 12));
-        text += static_cast<char8_t>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char8_t>(0x80 | (code & 0x3F));
-    }
-}
+}  // namespace
 
-// Decodes one UTF-8 sequence at the front of text; gives the code point and the bytes it took,
-// or 0 bytes when the sequence is invalid (overlong, a surrogate, out of range, cut short).
 std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[0]);
     if (lead < 0x80) return {lead, 1};
@@ -103,8 +90,6 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text) {
     if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
     return {code, length};
 }
-
-}  // namespace
 
 char32_t CodePointOfWindows1252(char byte) {
     const auto code = static_cast<unsigned char>(byte);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vok {
 
@@ -38,6 +39,28 @@ std::string UpperCase(std::string_view text);
 // characters of the same number, as Windows maps them. Characters the code page lacks, and bytes
 // that are no valid UTF-8, become one "?" each.
 char32_t CodePointOfWindows1252(char byte);
+
+// Decodes one UTF-8 sequence at the front of text (which must not be empty): the code point and
+// the bytes it took, or 0 bytes when the sequence is invalid (overlong, a surrogate, out of
+// range, cut short).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text);
+
+// Appends a code point below 0x10000 (every character of Windows-1252 and the DOS code pages)
+// to a UTF-8 text of bytes or of char8_t.
+template <typename Text>
+void AppendUtf8(Text& text, char32_t code) {
+    using Unit = typename Text::value_type;
+    if (code < 0x80) {
+        text += static_cast<Unit>(code);
+    } else if (code < 0x800) {
+        text += static_cast<Unit>(0xC0 | (code >> 6));
+        text += static_cast<Unit>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<Unit>(0xE0 | (code >> 12));
+        text += static_cast<Unit>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<Unit>(0x80 | (code & 0x3F));
+    }
+}
 std::u8string Utf8FromWindows1252(std::string_view bytes);
 std::string Windows1252FromUtf8(std::u8string_view text);
 

@@ -4,39 +4,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "text.h"
+
 namespace vok {
 
 namespace {
 
-// Decodes UTF-8 into code points; a byte that starts no valid sequence stands for itself, so
+// The code points of a UTF-8 text; a byte that starts no valid sequence stands for itself, so
 // that odd names still compare with themselves.
 std::u32string CodePoints(std::u8string_view text) {
     std::u32string codes;
     codes.reserve(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[at]);
-        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                           : (lead & 0xF8) == 0xF0   ? 4
-                                                                     : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1Fu
-                                         : length == 3   ? lead & 0x0Fu
-                                                         : lead & 0x07u;
-        for (std::size_t next = 1; next < length; ++next) {
-            if (at + next >= text.size() ||
-                (static_cast<std::uint8_t>(text[at + next]) & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (static_cast<std::uint8_t>(text[at + next]) & 0x3Fu);
-        }
-        if (length == 0) {
-            codes += static_cast<char32_t>(lead);
-            ++at;
-        } else {
-            codes += code;
-            at += length;
-        }
+    while (!text.empty()) {
+        const auto [code, length] = DecodeUtf8(text);
+        codes += length == 0 ? static_cast<char32_t>(static_cast<std::uint8_t>(text[0])) : code;
+        text.remove_prefix(length == 0 ? 1 : length);
     }
     return codes;
 }
