@@ -185,12 +185,15 @@ bool WrittenBy(const ByteSink& sink, std::string_view bytes) {
 
 }  // namespace
 
+void LineWriter::StartWritingAlongside() {
+    if (writer_ || !alongside_) return;
+    writer_ = std::make_unique<BackgroundWriter>(std::move(alongside_));
+    alongside_ = nullptr;
+}
+
 void LineWriter::HandOverBlock(bool last) {
     // The writing thread starts with the second block: an output of one block is written here.
-    if (!writer_ && alongside_ && !last) {
-        writer_ = std::make_unique<BackgroundWriter>(std::move(alongside_));
-        alongside_ = nullptr;
-    }
+    if (!last) StartWritingAlongside();
     const std::string_view bytes(block_->bytes, used_);
     // After one failed write nothing more is written: the file would have a hole in it.
     const bool handedOver = writer_   ? writer_->HandOver(block_, used_)
@@ -215,10 +218,7 @@ void LineWriter::WriteText(std::string& text) {
         return;
     }
     const std::size_t size = text.size();
-    if (!writer_ && alongside_) {
-        writer_ = std::make_unique<BackgroundWriter>(std::move(alongside_));
-        alongside_ = nullptr;
-    }
+    StartWritingAlongside();
     const bool handedOver = writer_ ? writer_->HandOver(text) : WrittenBy(direct_, text);
     if (!writer_) text.clear();
     if (!handedOver) {

@@ -112,6 +112,8 @@ private:
     bool Fits(std::size_t count) const { return count <= room_ - used_; }
     void WritePastBlock(std::string_view text);
     void HandOverBlock(bool last = false);
+    // The thread that writes alongside, from the first output longer than one block.
+    void StartWritingAlongside();
 
     std::unique_ptr<BackgroundWriter> writer_;  // when writing alongside, from the second block
     ByteSink alongside_;                        // until then: a short output needs no thread
