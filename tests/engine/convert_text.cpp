@@ -25,26 +25,10 @@ std::string Report(std::initializer_list<std::string_view> lines) {
 ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
                           std::string outputHeaderName, std::string notesHeaderName) {
     ConvertedText result;
-    std::size_t offset = 0;
-    ByteSource source = [report, &offset](char* buffer, std::size_t capacity) {
-        std::size_t count = std::min(capacity, report.size() - offset);
-        if (count > 0) std::memcpy(buffer, report.data() + offset, count);
-        offset += count;
-        return count;
-    };
-    ByteSink output = [&result](std::string_view bytes) {
-        result.output.append(bytes);
-        return true;
-    };
-    ByteSink notes;
-    if (kind == OutputKind::Export) {
-        notes = [&result](std::string_view bytes) {
-            result.notes.append(bytes);
-            return true;
-        };
-    }
     {
-        ConversionJob job(std::move(source), std::move(output), std::move(notes), kind, version);
+        ConversionJob job(MemorySource(report), AppendTo(result.output),
+                          kind == OutputKind::Export ? AppendTo(result.notes) : ByteSink{}, kind,
+                          version);
         job.input.SetLineEnds(LineEndsOf(report));
         job.outputHeaderName = std::move(outputHeaderName);
         job.notesHeaderName = std::move(notesHeaderName);
@@ -54,6 +38,22 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
         job.notes.Flush();
     }
     return result;
+}
+
+ByteSource MemorySource(std::string_view bytes, std::size_t most) {
+    return [bytes, most, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+        const std::size_t count = std::min({capacity, most, bytes.size() - offset});
+        if (count > 0) std::memcpy(buffer, bytes.data() + offset, count);
+        offset += count;
+        return count;
+    };
+}
+
+ByteSink AppendTo(std::string& bytes) {
+    return [&bytes](std::string_view written) {
+        bytes.append(written);
+        return true;
+    };
 }
 
 std::vector<std::string> TableRows(std::string_view table) {

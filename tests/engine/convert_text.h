@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "death_record.h"
+#include "io_block.h"
 
 namespace vok::test {
 
@@ -34,6 +36,13 @@ std::vector<std::string> TableRows(std::string_view table);
 // The records of a table file, read back from its rows (for test values that hold no ";"). A row
 // with too few or too many fields is a test failure.
 std::vector<DeathRecord> RecordsFromTable(std::string_view table);
+
+// A source over bytes held in memory (which must outlive it), giving at most `most` bytes a read.
+ByteSource MemorySource(std::string_view bytes,
+                        std::size_t most = std::numeric_limits<std::size_t>::max());
+
+// A sink that appends what it is given to bytes (which must outlive it).
+ByteSink AppendTo(std::string& bytes);
 
 // The bytes of a file, or the empty text when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& name);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,24 +20,12 @@ using test::Report;
 test::ConvertedText ConvertInParallelText(const std::string& report, ReportVersion version,
                                           OutputKind kind, const ParallelOptions& options) {
     test::ConvertedText result;
-    std::size_t offset = 0;
     // Small, uneven reads, so that chunks are cut at every kind of place.
-    ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
-        const std::size_t count = std::min({capacity, report.size() - offset, std::size_t{4093}});
-        std::memcpy(buffer, report.data() + offset, count);
-        offset += count;
-        return count;
-    };
-    const auto sinkTo = [](std::string& bytes) -> ByteSink {
-        return [&bytes](std::string_view written) {
-            bytes.append(written);
-            return true;
-        };
-    };
+    const ByteSource source = test::MemorySource(report, 4093);
     {
-        ConversionJob job(ByteSource{}, sinkTo(result.output),
-                          kind == OutputKind::Export ? sinkTo(result.notes) : ByteSink{}, kind,
-                          version);
+        ConversionJob job(ByteSource{}, test::AppendTo(result.output),
+                          kind == OutputKind::Export ? test::AppendTo(result.notes) : ByteSink{},
+                          kind, version);
         job.outputHeaderName = "ut.frl";
         job.notesHeaderName = "ut.ant";
         ConvertReportInParallel(job, source, LineEndsOf(report), options);

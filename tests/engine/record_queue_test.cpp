@@ -68,21 +68,9 @@ TEST(RecordQueue, WritesEveryRecordInOrderAcrossManyBatches) {
 std::string ConvertedOneByOne(std::string_view report, ReportVersion version, OutputKind kind) {
     std::string output;
     std::string notes;
-    std::size_t offset = 0;
-    ByteSource source = [report, &offset](char* buffer, std::size_t capacity) {
-        const std::size_t count = std::min(capacity, report.size() - offset);
-        report.copy(buffer, count, offset);
-        offset += count;
-        return count;
-    };
-    auto sinkTo = [](std::string& bytes) -> ByteSink {
-        return [&bytes](std::string_view written) {
-            bytes.append(written);
-            return true;
-        };
-    };
     {
-        ConversionJob job(std::move(source), sinkTo(output), sinkTo(notes), kind, version);
+        ConversionJob job(test::MemorySource(report), test::AppendTo(output),
+                          test::AppendTo(notes), kind, version);
         job.outputHeaderName = "ut.frl";
         job.notesHeaderName = "ut.ant";
         WriteHeaders(job);
@@ -185,19 +173,12 @@ TEST(CutBackToLastLineEnd, KeepsWholeLinesOnly) {
 
 TEST(RecordQueue, ASinkThatThrowsIsAFailedWrite) {
     const std::string report = ManyEntries(ReportVersion::Sdb1);
-    std::size_t offset = 0;
-    ByteSource source = [&report, &offset](char* buffer, std::size_t capacity) {
-        const std::size_t count = std::min(capacity, report.size() - offset);
-        report.copy(buffer, count, offset);
-        offset += count;
-        return count;
-    };
     int calls = 0;
     ByteSink throwing = [&calls](std::string_view) -> bool {
         if (++calls == 3) throw std::bad_alloc();
         return true;
     };
-    ConversionJob job(std::move(source), std::move(throwing), {}, OutputKind::Table,
+    ConversionJob job(test::MemorySource(report), std::move(throwing), {}, OutputKind::Table,
                       ReportVersion::Sdb1);
     ConvertReport(job);
     EXPECT_FALSE(job.output.Flush());
