@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion.h"
+
 namespace vok::cli {
 
 namespace {
@@ -24,7 +26,8 @@ constexpr std::u8string_view kUsage =
     u8"  --version   visar programmets version\n"
     u8"\n"
     u8"Slutstatus: 0 klart, 1 indatafilen saknas eller kan inte l\u00e4sas,\n"
-    u8"2 felaktiga argument, 3 en utfil kunde inte skrivas (eller \u00e4r indatafilen).\n";
+    u8"2 felaktiga argument, 3 en utfil kunde inte skrivas (eller \u00e4r indatafilen, minnet\n"
+    u8"tog slut, eller k\u00f6rningen avbr\u00f6ts); en utfil skrivs hel eller inte alls.\n";
 
 CommandLine Problem(std::u8string problem) {
     CommandLine line;
@@ -126,6 +129,10 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
     }
     for (const std::filesystem::path& name : names) {
         if (!IsWholeUnicode(name)) return Problem(u8"ogiltigt tecken i ett filnamn");
+    }
+    // Windows allows no control character in a name; the export would carry it into its header.
+    if (!IsUsableOutputName(names[1])) {
+        return Problem(u8"utfilens namn inneh\u00e5ller ett styrtecken (som radbrytning eller tabb)");
     }
     line.action = Action::Convert;
     line.versionGiven = versionGiven;

@@ -1,5 +1,7 @@
 // vok-convert: converts one death index report from the command line, as the window does.
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "conversion.h"
 #include "outcome.h"
 #include "report_version.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 using namespace vok;
@@ -46,7 +49,7 @@ int Convert(const std::vector<fs::path>& arguments) {
     if (error || !cli::IsWholeUnicode(folder)) folder = ".";
     ConversionRequest request{FromFolder(line.inputName, folder),
                               FromFolder(line.outputName, folder), line.version, line.gedcom,
-                              line.threads};
+                              line.threads, &cli::StopOnSignals()};
     // The report's shape tells its version; an option that says otherwise is obeyed, with a word.
     const std::optional<ReportVersion> recognised =
         RecogniseReportVersionOfFile(request.inputName);
@@ -55,6 +58,7 @@ int Convert(const std::vector<fs::path>& arguments) {
         cli::WriteText(stderr, cli::VersionWarning(*recognised) + u8"\n");
     }
     const ConversionSummary summary = RunConversion(request);
+    cli::ConversionFinished();
 
     const cli::NameDisplay display{folder, TypedRelative(line.inputName),
                                    TypedRelative(line.outputName)};
@@ -71,5 +75,14 @@ int wmain(int argc, wchar_t* argv[]) {
 #else
 int main(int argc, char* argv[]) {
 #endif
-    return Convert(std::vector<fs::path>(argv + 1, argv + argc));
+    // The conversion itself throws nothing; memory may still run out around it (the arguments,
+    // the messages), which is said as any other failure is, never by an abort.
+    try {
+        return Convert(std::vector<fs::path>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        cli::WriteText(stderr, u8"vok-convert: minnet tog slut\n");
+    } catch (const std::exception&) {
+        cli::WriteText(stderr, u8"vok-convert: ett ov\u00e4ntat fel intr\u00e4ffade\n");
+    }
+    return cli::kOutputUnusable;
 }

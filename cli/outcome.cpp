@@ -51,15 +51,18 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
     const auto add = [&problems](const std::u8string& problem) {
         problems += (problems.empty() ? std::u8string() : std::u8string(u8"; ")) + problem;
     };
-    const auto notWritten = [](const std::u8string& name, bool opened, std::error_code error) {
-        return u8"kan inte skriva " + name + u8" (" + DescribeFileError(error) +
-               (opened ? u8"; filen \u00e4r ofullst\u00e4ndig och slutar efter sista hela raden)"
-                       : u8")");
+    // An output is written whole or not at all: a failure leaves the earlier file as it was.
+    const auto notWritten = [](const std::u8string& name, bool begun, bool existed,
+                               std::error_code error) {
+        if (!begun) return u8"kan inte skriva " + name + u8" (" + DescribeFileError(error) + u8")";
+        return name + u8" skrevs inte (" + DescribeFileError(error) + u8")" +
+               (existed ? u8"; den tidigare filen \u00e4r or\u00f6rd" : u8"");
     };
     if (summary.outputIsInput) {
         add(output + std::u8string(kIsInput));
     } else if (!summary.outputWritten) {
-        add(notWritten(output, summary.outputOpened, summary.outputError));
+        add(notWritten(output, summary.outputOpened, summary.outputExisted,
+                       summary.outputError));
     }
     if (exporting) {
         if (summary.notesIsInput) {
@@ -67,7 +70,7 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
         } else if (summary.notesIsOutput) {
             add(notes + u8" \u00e4r samma fil som " + output);
         } else if (!summary.notesWritten) {
-            add(notWritten(notes, summary.notesOpened, summary.notesError));
+            add(notWritten(notes, summary.notesOpened, summary.notesExisted, summary.notesError));
         }
     }
     if (!problems.empty()) return {kOutputUnusable, std::u8string(kProgram) + problems};

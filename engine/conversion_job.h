@@ -1,15 +1,15 @@
-// The state of one conversion run: files, counters and the record being gathered.
+// The state of one conversion run: the readers' state, the files and how records are written.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <utility>
 
-#include "cache_line.h"
 #include "death_record.h"
+#include "gedcom.h"
 #include "line_io.h"
 #include "reader_state.h"
-#include "record_queue.h"
 
 namespace vok {
 
@@ -20,30 +20,36 @@ struct RecordFormat {
     GedcomVersion gedcom = GedcomVersion::V551;
 };
 
-// The job is the readers' state and the sink of their records: written in the job's format, on
-// the record queue's thread while it runs.
+// The job is the readers' state and the sink of their records, which it writes at once in its
+// format. Its writers hand their blocks to the sinks on threads of their own, or, when told so,
+// on the caller's thread.
 struct ConversionJob : ReaderState, RecordSink {
     ConversionJob(ByteSource input, ByteSink output, ByteSink notes, OutputKind outputKind,
-                  ReportVersion reportVersion)
-        : input(std::move(input)), output(std::move(output)), notes(std::move(notes)),
-          kind(outputKind), version(reportVersion) {}
+                  ReportVersion reportVersion,
+                  LineWriter::Sink where = LineWriter::Sink::Alongside)
+        : input(std::move(input)), output(std::move(output), where),
+          notes(std::move(notes), where), kind(outputKind), version(reportVersion) {}
 
     void Take(DeathRecord& finished, std::int32_t number) override;
     RecordFormat Format() const { return {kind, version, gedcom}; }
 
-    // While the record queue runs, its thread writes to the two line writers and the reader's
-    // thread to the rest; each side has cache lines of its own.
-    LineReader input;
+    // Remembers why the run cannot give whole outputs; the first reason is the one told.
+    void Fail(std::error_code why) {
+        if (!failure) failure = why;
+    }
+    // True when the outputs are not whole: a failure above, or a write that failed.
+    bool Failed() const { return static_cast<bool>(failure) || output.Failed() || notes.Failed(); }
 
-    alignas(kCacheLineSize) LineWriter output;
+    LineReader input;
+    LineWriter output;
     LineWriter notes;  // written in Export runs only
     OutputKind kind;
     ReportVersion version;
     GedcomVersion gedcom = GedcomVersion::V551;
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
     std::string notesHeaderName;
-
-    alignas(kCacheLineSize) RecordQueue records;  // its thread writes to output and notes
+    GedcomScratch scratch;  // the GEDCOM writer's room, for the records written here
+    std::error_code failure;
 };
 
 }  // namespace vok

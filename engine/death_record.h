@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,9 @@ struct ConversionRequest {
     ReportVersion version = ReportVersion::Sdb2;
     GedcomVersion gedcom = GedcomVersion::V551;  // for an output name ending in ".ged"
     unsigned threads = 0;  // 0: every core of the machine; 1: line by line on this thread only
+    // Set (by a signal handler, say) to stop the run: it then stops reading, writes nothing in
+    // place and says so. None: the run cannot be stopped.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // One dead person, as thirteen Windows-1252 texts in the column order of the table file.

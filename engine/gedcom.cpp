@@ -194,20 +194,6 @@ void AppendPlainWindows1252(std::string& out, std::string_view text) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-// Scratch space of the thread that writes the records, kept from record to record.
-struct Scratch {
-    std::u32string codes;
-    std::string given;
-    std::string surname;
-    std::string value;
-    std::string escaped;
-};
-
-Scratch& ScratchSpace() {
-    thread_local Scratch scratch;
-    return scratch;
-}
-
 // ---- Lines ---------------------------------------------------------------------------------
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -237,9 +223,11 @@ std::size_t CutPoint(std::string_view value, std::size_t room) {
 
 class GedcomLines {
 public:
-    GedcomLines(LineWriter& writer, GedcomVersion version) : writer_(writer), version_(version) {}
+    GedcomLines(LineWriter& writer, GedcomVersion version, GedcomScratch& scratch)
+        : writer_(writer), version_(version), scratch_(scratch) {}
 
     GedcomVersion Version() const { return version_; }
+    GedcomScratch& Scratch() { return scratch_; }
 
     // A line with no value, or one whose value is written as it is (a pointer).
     void Raw(char level, std::string_view tag, std::string_view value = {}) {
@@ -292,8 +280,8 @@ private:
     }
 
     // 5.5.1 doubles every "@" of a value.
-    static std::string_view DoubledAts(std::string_view value) {
-        std::string& escaped = ScratchSpace().escaped;
+    std::string_view DoubledAts(std::string_view value) {
+        std::string& escaped = scratch_.escaped;
         escaped.clear();
         for (char c : value) {
             escaped.push_back(c);
@@ -304,6 +292,7 @@ private:
 
     LineWriter& writer_;
     GedcomVersion version_;
+    GedcomScratch& scratch_;
 };
 
 // ---- Dates ---------------------------------------------------------------------------------
@@ -385,12 +374,12 @@ std::size_t CharactersOf(std::string_view utf8) {
 // The DATE of an event (and what it cannot say, as a phrase or a note).
 void WriteEventDate(GedcomLines& lines, char level, std::string_view field) {
     const GedcomDate date = GedcomDateOf(field);
-    std::string& text = ScratchSpace().value;
+    std::string& text = lines.Scratch().value;
     text.clear();
     if (lines.Version() == GedcomVersion::V70) {
         lines.Raw(level, "DATE", date.Text());
         if (date.exact) return;
-        AppendGedcomText(text, field);
+        AppendGedcomText(text, field, lines.Scratch().codes);
         lines.Text(static_cast<char>(level + 1), "PHRASE", text);
         return;
     }
@@ -399,7 +388,7 @@ void WriteEventDate(GedcomLines& lines, char level, std::string_view field) {
         if (date.exact) return;
     } else {
         text.push_back('(');
-        AppendGedcomText(text, field);
+        AppendGedcomText(text, field, lines.Scratch().codes);
         if (CharactersOf(text) <= kLongestDatePhrase + 1) {
             text.push_back(')');
             lines.Text(level, "DATE", text);
@@ -408,16 +397,16 @@ void WriteEventDate(GedcomLines& lines, char level, std::string_view field) {
         text.clear();
     }
     text.append(kDatePrefix);
-    AppendGedcomText(text, field);
+    AppendGedcomText(text, field, lines.Scratch().codes);
     lines.Text(level, "NOTE", text);
 }
 
 void WriteName(GedcomLines& lines, const DeathRecord& record, bool capitalise) {
-    Scratch& scratch = ScratchSpace();
+    GedcomScratch& scratch = lines.Scratch();
     scratch.given.clear();
     scratch.surname.clear();
-    AppendGedcomText(scratch.given, record.Fornamn, capitalise);
-    AppendGedcomText(scratch.surname, record.Efternamn, capitalise);
+    AppendGedcomText(scratch.given, record.Fornamn, lines.Scratch().codes, capitalise);
+    AppendGedcomText(scratch.surname, record.Efternamn, lines.Scratch().codes, capitalise);
     if (scratch.given.empty() && scratch.surname.empty()) return;
     std::string& name = scratch.value;
     name.clear();
@@ -435,9 +424,9 @@ void WriteName(GedcomLines& lines, const DeathRecord& record, bool capitalise) {
 
 void WriteBirth(GedcomLines& lines, const DeathRecord& record, bool capitalise) {
     const std::string_view date = Trim(record.Foddat);
-    std::string& place = ScratchSpace().given;
+    std::string& place = lines.Scratch().given;
     place.clear();
-    AppendGedcomText(place, record.Fodort, capitalise);
+    AppendGedcomText(place, record.Fodort, lines.Scratch().codes, capitalise);
     if (date.empty() && place.empty()) return;
     lines.Raw('1', "BIRT");
     if (!date.empty()) WriteEventDate(lines, '2', date);
@@ -458,16 +447,16 @@ void WriteDeath(GedcomLines& lines, const DeathRecord& record) {
 // The last address, as the residence at death. ADDR holds the street only, and no PLAC goes
 // beside it: an importer compares ADDR with ADR1/CITY/POST, and ties a PLAC to a shared place.
 void WriteResidence(GedcomLines& lines, const DeathRecord& record, bool capitalise) {
-    Scratch& scratch = ScratchSpace();
+    GedcomScratch& scratch = lines.Scratch();
     std::string& street = scratch.given;
     std::string& town = scratch.surname;
     std::string& postcode = scratch.value;
     street.clear();
     town.clear();
     postcode.clear();
-    AppendGedcomText(street, record.Adress, capitalise);
-    AppendGedcomText(town, record.Ort, capitalise);
-    AppendGedcomText(postcode, record.Postnr);
+    AppendGedcomText(street, record.Adress, lines.Scratch().codes, capitalise);
+    AppendGedcomText(town, record.Ort, lines.Scratch().codes, capitalise);
+    AppendGedcomText(postcode, record.Postnr, lines.Scratch().codes);
     if (street.empty() && town.empty() && postcode.empty()) return;
     lines.Raw('1', "RESI");
     const GedcomDate date = GedcomDateOf(Trim(record.Doddat));
@@ -498,13 +487,13 @@ void WriteNote(GedcomLines& lines, const DeathRecord& record) {
         {"Mantalsskriven: ", &record.Mantalskr},
         {"Kommentar: ", &record.Kommentar},
     }};
-    std::string& line = ScratchSpace().value;
+    std::string& line = lines.Scratch().value;
     bool first = true;
     for (const Labelled& part : parts) {
         if (Trim(*part.field).empty()) continue;
         line.clear();
         line.append(part.label);
-        AppendGedcomText(line, *part.field);
+        AppendGedcomText(line, *part.field, lines.Scratch().codes);
         if (first) {
             lines.Text('1', "NOTE", line);
         } else {
@@ -516,21 +505,21 @@ void WriteNote(GedcomLines& lines, const DeathRecord& record) {
 
 void WriteSourceCitation(GedcomLines& lines, const DeathRecord& record) {
     lines.Raw('1', "SOUR", "@S1@");
-    std::string& page = ScratchSpace().value;
+    std::string& page = lines.Scratch().value;
     page.clear();
-    AppendGedcomText(page, record.Kalla);
+    AppendGedcomText(page, record.Kalla, lines.Scratch().codes);
     if (!page.empty()) lines.Text('2', "PAGE", page);
 }
 
 }  // namespace
 
-void AppendGedcomText(std::string& out, std::string_view field, bool capitalise) {
+void AppendGedcomText(std::string& out, std::string_view field, std::u32string& codes,
+                      bool capitalise) {
     field = Trim(field);
     if (IsPlainWindows1252(field, capitalise)) {
         AppendPlainWindows1252(out, field);
         return;
     }
-    std::u32string& codes = ScratchSpace().codes;
     DecodeReportText(codes, field);
     if (capitalise) CapitaliseCapitals(codes);
     std::size_t first = 0;
@@ -538,6 +527,11 @@ void AppendGedcomText(std::string& out, std::string_view field, bool capitalise)
     while (first < last && codes[first] == ' ') ++first;
     while (last > first && codes[last - 1] == ' ') --last;
     for (std::size_t i = first; i < last; ++i) AppendUtf8(out, codes[i]);
+}
+
+void AppendGedcomText(std::string& out, std::string_view field, bool capitalise) {
+    std::u32string codes;
+    AppendGedcomText(out, field, codes, capitalise);
 }
 
 GedcomDate GedcomDateOf(std::string_view field) {
@@ -576,7 +570,8 @@ GedcomDate GedcomDateOf(std::string_view field) {
 }
 
 void WriteGedcomHeader(LineWriter& writer, GedcomVersion version) {
-    GedcomLines lines(writer, version);
+    GedcomScratch scratch;
+    GedcomLines lines(writer, version, scratch);
     writer.Write(kBom);
     lines.Raw('0', "HEAD");
     const bool v7 = version == GedcomVersion::V70;
@@ -603,8 +598,8 @@ void WriteGedcomHeader(LineWriter& writer, GedcomVersion version) {
 }
 
 void WriteGedcomRecord(LineWriter& writer, const DeathRecord& record, std::int32_t number,
-                       ReportVersion report, GedcomVersion version) {
-    GedcomLines lines(writer, version);
+                       ReportVersion report, GedcomVersion version, GedcomScratch& scratch) {
+    GedcomLines lines(writer, version, scratch);
     const bool capitalise = report == ReportVersion::Sdb1;
     // The number goes through the writer, which leaves a hole for it where the records are
     // numbered only after they are formatted.
@@ -615,9 +610,9 @@ void WriteGedcomRecord(LineWriter& writer, const DeathRecord& record, std::int32
     WriteBirth(lines, record, capitalise);
     WriteDeath(lines, record);
     WriteResidence(lines, record, capitalise);
-    std::string& personnr = ScratchSpace().value;
+    std::string& personnr = lines.Scratch().value;
     personnr.clear();
-    AppendGedcomText(personnr, record.Personnr);
+    AppendGedcomText(personnr, record.Personnr, lines.Scratch().codes);
     if (!personnr.empty()) {
         // Gramps 5.1 flags the TYPE of an IDNO; FACT with TYPE is 5.5.1's own attribute form.
         lines.Text('1', version == GedcomVersion::V70 ? "IDNO" : "FACT", personnr);

@@ -15,10 +15,20 @@ namespace vok {
 // every person's citation points to.
 void WriteGedcomHeader(LineWriter& writer, GedcomVersion version);
 
+// Room the record writer reuses from record to record. Each thread that writes records owns one
+// (on its own stack, not as thread-local storage), so that writing a record seldom allocates.
+struct GedcomScratch {
+    std::u32string codes;
+    std::string given;
+    std::string surname;
+    std::string value;
+    std::string escaped;
+};
+
 // One INDI record for a finished record, numbered as in the other outputs. Version 1 reports
 // print names and places in capitals; those are written with capitalised words.
 void WriteGedcomRecord(LineWriter& writer, const DeathRecord& record, std::int32_t number,
-                       ReportVersion report, GedcomVersion version);
+                       ReportVersion report, GedcomVersion version, GedcomScratch& scratch);
 
 // "0 TRLR".
 void WriteGedcomTrailer(LineWriter& writer);
@@ -45,6 +55,9 @@ GedcomDate GedcomDateOf(std::string_view field);
 // 0x80-0x9F which are letters of the DOS code page 850 are read as those letters where they
 // stand in a word. Control characters become spaces, so that a value never breaks its line.
 // capitalise: text without lower-case letters gets capitalised words.
+// codes is room for the decoded text, reused from call to call.
+void AppendGedcomText(std::string& out, std::string_view field, std::u32string& codes,
+                      bool capitalise = false);
 void AppendGedcomText(std::string& out, std::string_view field, bool capitalise = false);
 
 }  // namespace vok

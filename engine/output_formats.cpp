@@ -54,9 +54,9 @@ void WriteEmptyColumns(LineWriter& writer, int count) {
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
 // death date, -, town, street, -, -, source.
-void WriteExportLine(LineWriter& writer, ReportVersion version, const NumberedRecord& finished) {
-    const DeathRecord& record = finished.record;
-    writer.WriteRecordNumber(finished.number);
+void WriteExportLine(LineWriter& writer, ReportVersion version, const DeathRecord& record,
+                     std::int32_t number) {
+    writer.WriteRecordNumber(number);
     writer.Write(kExportSeparator);
     WriteEmptyColumns(writer, 2);
     WriteExportName(writer, version, record.Fornamn);
@@ -74,9 +74,8 @@ void WriteExportLine(LineWriter& writer, ReportVersion version, const NumberedRe
     writer.EndLine();
 }
 
-void WriteNotesLine(LineWriter& writer, const NumberedRecord& finished) {
-    const DeathRecord& record = finished.record;
-    writer.WriteRecordNumber(finished.number);
+void WriteNotesLine(LineWriter& writer, const DeathRecord& record, std::int32_t number) {
+    writer.WriteRecordNumber(number);
     writer.Write(":Personnr: ");
     writer.Write(record.Personnr);
     writer.Write("@#D\xF6" "dadress: ");
@@ -105,21 +104,20 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
 }  // namespace
 
 void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
-                         NumberedRecord& finished) {
+                         GedcomScratch& scratch, DeathRecord& record, std::int32_t number) {
     switch (format.kind) {
         case OutputKind::Table:
-            WriteTableRow(output, finished.record);
+            WriteTableRow(output, record);
             break;
         case OutputKind::Export:
-            WriteExportLine(output, format.version, finished);
-            WriteNotesLine(notes, finished);
+            WriteExportLine(output, format.version, record, number);
+            WriteNotesLine(notes, record, number);
             break;
         case OutputKind::Gedcom:
-            WriteGedcomRecord(output, finished.record, finished.number, format.version,
-                              format.gedcom);
+            WriteGedcomRecord(output, record, number, format.version, format.gedcom, scratch);
             break;
     }
-    ClearRecord(finished.record);
+    ClearRecord(record);
 }
 
 void WriteHeaders(ConversionJob& job) {
@@ -143,22 +141,10 @@ void WriteTrailer(ConversionJob& job) {
     if (job.kind == OutputKind::Gedcom) WriteGedcomTrailer(job.output);
 }
 
-void StartWritingAlongside(ConversionJob& job) {
-    job.records.Start([&job](NumberedRecord& finished) {
-        WriteFinishedRecord(job.Format(), job.output, job.notes, finished);
-    });
-}
-
 void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
 
 void ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
-    if (records.Running()) {
-        records.Add(finished, number);
-        return;
-    }
-    NumberedRecord numbered{std::move(finished), number};
-    WriteFinishedRecord(Format(), output, notes, numbered);
-    finished = std::move(numbered.record);  // empty, its storage kept for the next one
+    WriteFinishedRecord(Format(), output, notes, scratch, finished, number);
 }
 
 }  // namespace vok

@@ -8,10 +8,10 @@
 
 namespace vok {
 
-// Writes one finished record in the format to output (and, in Export runs, notes) and empties
-// it.
+// Writes one finished record, numbered, in the format to output (and, in Export runs, notes)
+// and empties it; its fields keep their storage for the next record.
 void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
-                         NumberedRecord& finished);
+                         GedcomScratch& scratch, DeathRecord& record, std::int32_t number);
 
 // Writes the header row (Table), the two header blocks (Export) or the GEDCOM header with its
 // submitter and source records (Gedcom).
@@ -19,10 +19,6 @@ void WriteHeaders(ConversionJob& job);
 
 // Writes what follows the last record: the GEDCOM trailer; nothing for the other kinds.
 void WriteTrailer(ConversionJob& job);
-
-// From here on the records are written on a thread of their own, alongside the reading, until
-// job.records.Finish() is called.
-void StartWritingAlongside(ConversionJob& job);
 
 // Writes the gathered record in the job's format and clears it with the entry counters; does
 // nothing while Personnr is empty.

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <functional>
+#include <new>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -70,10 +70,13 @@ struct Chunk {
     std::string orderedNotes;
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
-    bool merged = false;
     bool filled = false;  // put together, numbers and all: ready to be written
 
-    std::exception_ptr failure;
+    // Under the run's mutex: which tasks a worker has taken.
+    bool isFirst = false;  // the report's first chunk, read from its very start
+    bool parsing = false;
+    bool filling = false;
+
 };
 
 // Calls line(text, next) for each line in [offset, limit), next being where the following line
@@ -122,7 +125,10 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
     std::size_t wanted = chunkSize;
     for (;;) {
         while (!exhausted && bytes.size < wanted) {
-            bytes.Reserve(bytes.size + kReadPiece);
+            // Doubling, so that a line of any length is copied a bounded number of times.
+            if (bytes.capacity - bytes.size < kReadPiece) {
+                bytes.Reserve(std::max(bytes.size + kReadPiece, bytes.capacity * 2));
+            }
             const std::size_t room = bytes.capacity - bytes.size;
             const std::size_t count = std::min(source(bytes.data.get() + bytes.size, room), room);
             bytes.size += count;
@@ -151,120 +157,6 @@ std::uint32_t AddCounts(std::uint32_t a, std::uint32_t b) {
     return sum > std::numeric_limits<std::uint32_t>::max()
                ? std::numeric_limits<std::uint32_t>::max()
                : static_cast<std::uint32_t>(sum);
-}
-
-// Line writers that format records into memory, one pair for each thread, kept from chunk to
-// chunk so that their blocks are not made anew each time.
-struct Formatter {
-    std::string* output = nullptr;
-    std::string* notes = nullptr;
-    LineWriter outputWriter{[this](std::string_view bytes) {
-                                output->append(bytes);
-                                return true;
-                            },
-                            LineWriter::Sink::OnThisThread};
-    LineWriter notesWriter{[this](std::string_view bytes) {
-                               notes->append(bytes);
-                               return true;
-                           },
-                           LineWriter::Sink::OnThisThread};
-
-    void Begin(std::string& toOutput, std::string& toNotes, std::vector<NumberHole>* outputHoles,
-               std::vector<NumberHole>* notesHoles) {
-        output = &toOutput;
-        notes = &toNotes;
-        outputWriter.KeepNumberHoles(outputHoles);
-        notesWriter.KeepNumberHoles(notesHoles);
-    }
-    void End() {
-        outputWriter.Flush();
-        notesWriter.Flush();
-    }
-};
-
-Formatter& ThisThreadsFormatter() {
-    thread_local Formatter formatter;
-    return formatter;
-}
-
-// Formats each finished record as it comes; while the chunk's start is looked for it only notes
-// that one was written (the records before the start belong to the reading in order).
-struct FormattingSink final : RecordSink {
-    const RecordFormat* format = nullptr;
-    Formatter* formatter = nullptr;
-    bool searching = false;
-    bool wrote = false;
-
-    void Take(DeathRecord& record, std::int32_t number) override {
-        wrote = true;
-        if (searching) return;
-        NumberedRecord finished{std::move(record), number};
-        WriteFinishedRecord(*format, formatter->outputWriter, formatter->notesWriter, finished);
-        record = std::move(finished.record);  // empty, its storage kept for the next record
-    }
-};
-
-// The chunk's own reading. The first chunk starts at its beginning, where the report's state is
-// empty; every other one right after the first record written in it.
-void ParseChunk(Chunk& chunk, ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
-                bool first) {
-    Formatter& formatter = ThisThreadsFormatter();
-    formatter.Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles);
-    chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
-    ReaderState state;
-    FormattingSink sink;
-    sink.format = &format;
-    sink.formatter = &formatter;
-    sink.searching = !first;
-    if (first) chunk.start = 0;
-    const std::string_view bytes = chunk.bytes.View();
-    ForEachLine(bytes, ends, 0, bytes.size(), [&](std::string_view line, std::size_t next) {
-        readLine(state, line, sink);
-        if (sink.searching && sink.wrote) {
-            sink.searching = false;
-            chunk.start = next;
-            state.RecordCounter = 0;
-            state.recordsWritten = 0;
-        }
-    });
-    formatter.End();
-    chunk.end = std::move(state);
-}
-
-// Puts the chunk in order after the ones before it, whose reading left state: the lines before
-// its start are read with that state, and if the state is then empty, the chunk's own reading
-// holds; otherwise the rest is read in order too.
-void MergeChunk(Chunk& chunk, ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
-                ReaderState& state) {
-    Formatter& formatter = ThisThreadsFormatter();
-    formatter.Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr);
-    FormattingSink sink;
-    sink.format = &format;
-    sink.formatter = &formatter;
-    const std::string_view bytes = chunk.bytes.View();
-    const auto readInOrder = [&](std::size_t from, std::size_t to) {
-        ForEachLine(bytes, ends, from, to,
-                    [&](std::string_view line, std::size_t) { readLine(state, line, sink); });
-    };
-    const std::size_t start = chunk.start == kNoStart ? bytes.size() : chunk.start;
-    readInOrder(0, start);
-    if (chunk.start != kNoStart && state.Empty()) {
-        // The chunk's own reading started from this very state: its records and its end hold.
-        chunk.ownReadingHolds = true;
-        chunk.counted = state.RecordCounter;
-        const std::uint32_t written = state.recordsWritten;
-        state = std::move(chunk.end);
-        state.RecordCounter = AddCounts(chunk.counted, state.RecordCounter);
-        state.recordsWritten = AddCounts(written, state.recordsWritten);
-    } else if (chunk.start != kNoStart) {
-        readInOrder(chunk.start, bytes.size());
-    }
-    formatter.End();
-    chunk.end = ReaderState{};
-    if (!chunk.ownReadingHolds) {
-        chunk.output = {};
-        chunk.notes = {};
-    }
 }
 
 // The text as it is written: what the reading in order wrote before it, then the text with its
@@ -297,6 +189,8 @@ class TextPool {
 public:
     // Keeps at most most texts: as many as are in use at once, for the chunks in flight.
     TextPool(std::mutex& mutex, std::size_t most) : mutex_(mutex), most_(most) {}
+    // Room for the texts kept, made at the start, so that giving one back never allocates.
+    void Reserve() { texts_.reserve(most_); }
     std::string Take() {
         std::lock_guard lock(mutex_);
         if (texts_.empty()) return {};
@@ -324,67 +218,363 @@ private:
     std::vector<std::string> texts_;
 };
 
-// Threads that take tasks in turn until stopped. They wait on a signal of their own, so that the
-// news of a finished task wakes only those who wait for it.
-class TaskThreads {
+// What one thread needs to convert chunks: line writers that format records into memory, the
+// room the GEDCOM writer reuses and the room texts are put together in. Each worker thread owns
+// one for the whole run, made when it starts and handed to every task it takes; the reading in
+// order has its own. Nothing of it lives in thread-local storage, whose clean-up at thread exit
+// cannot be relied on everywhere.
+class ChunkConverter {
 public:
-    // Starts as many of the threads as the system gives, at least one (or throws).
-    TaskThreads(unsigned count, std::mutex& mutex) : mutex_(mutex) {
-        for (unsigned i = 0; i < count; ++i) {
-            try {
-                threads_.emplace_back([this] { Work(); });
-            } catch (const std::system_error&) {
-                if (threads_.empty()) throw;
-                break;
-            }
-        }
-    }
-    ~TaskThreads() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        added_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-    TaskThreads(const TaskThreads&) = delete;
-    TaskThreads& operator=(const TaskThreads&) = delete;
+    ChunkConverter(ReadLineFunction readLine, LineEnds ends, const RecordFormat& format)
+        : readLine_(readLine), ends_(ends), format_(format) {}
+    ChunkConverter(const ChunkConverter&) = delete;
+    ChunkConverter& operator=(const ChunkConverter&) = delete;
 
-    // Called with the mutex held. An urgent task goes before the others: the writing of the
-    // report in order waits for it.
-    void Add(std::function<void()> task, bool urgent = false) {
-        if (urgent) {
-            tasks_.push_front(std::move(task));
-        } else {
-            tasks_.push_back(std::move(task));
-        }
-        added_.notify_one();
-    }
+    // The chunk's own reading. The first chunk starts at its beginning, where the report's state
+    // is empty; every other one right after the first record written in it. False when memory
+    // ran out.
+    bool Parse(Chunk& chunk, bool first);
+    // Puts the chunk in order after the ones before it, whose reading left state: the lines
+    // before its start are read with that state, and if the state is then empty, the chunk's own
+    // reading holds; otherwise the rest is read in order too.
+    bool Merge(Chunk& chunk, ReaderState& state);
+    // One text for each output, numbers and all, so that each is handed to its writer once.
+    void Fill(Chunk& chunk, TextPool& texts);
 
 private:
-    void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            added_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (stopping_) return;
-            std::function<void()> task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
+    // Formats each finished record as it comes; while the chunk's start is looked for it only
+    // notes that one was written (the records before the start belong to the reading in order).
+    struct FormattingSink final : RecordSink {
+        ChunkConverter& converter;
+        bool searching = false;
+        bool wrote = false;
+
+        explicit FormattingSink(ChunkConverter& owner) : converter(owner) {}
+        void Take(DeathRecord& record, std::int32_t number) override {
+            wrote = true;
+            if (searching) return;
+            WriteFinishedRecord(converter.format_, converter.outputWriter_,
+                                converter.notesWriter_, converter.scratch_, record, number);
         }
+    };
+
+    void Begin(std::string& output, std::string& notes, std::vector<NumberHole>* outputHoles,
+               std::vector<NumberHole>* notesHoles) {
+        output_ = &output;
+        notes_ = &notes;
+        outputWriter_.KeepNumberHoles(outputHoles);
+        notesWriter_.KeepNumberHoles(notesHoles);
+    }
+    // False when a text could not grow: memory ran out.
+    bool End() {
+        const bool output = outputWriter_.Flush();
+        const bool notes = notesWriter_.Flush();
+        return output && notes;
     }
 
-    std::mutex& mutex_;
-    std::condition_variable added_;
-    std::deque<std::function<void()>> tasks_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;  // last: they use the rest
+    ReadLineFunction readLine_;
+    LineEnds ends_;
+    RecordFormat format_;
+    std::string* output_ = nullptr;
+    std::string* notes_ = nullptr;
+    LineWriter outputWriter_{[this](std::string_view bytes) {
+                                 output_->append(bytes);
+                                 return true;
+                             },
+                             LineWriter::Sink::OnThisThread};
+    LineWriter notesWriter_{[this](std::string_view bytes) {
+                                notes_->append(bytes);
+                                return true;
+                            },
+                            LineWriter::Sink::OnThisThread};
+    GedcomScratch scratch_;
+    std::string room_;  // where a chunk's texts are put together
 };
+
+bool ChunkConverter::Parse(Chunk& chunk, bool first) {
+    Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles);
+    chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
+    ReaderState state;
+    FormattingSink sink(*this);
+    sink.searching = !first;
+    if (first) chunk.start = 0;
+    const std::string_view bytes = chunk.bytes.View();
+    ForEachLine(bytes, ends_, 0, bytes.size(), [&](std::string_view line, std::size_t next) {
+        readLine_(state, line, sink);
+        if (sink.searching && sink.wrote) {
+            sink.searching = false;
+            chunk.start = next;
+            state.RecordCounter = 0;
+            state.recordsWritten = 0;
+        }
+    });
+    chunk.end = std::move(state);
+    return End();
+}
+
+bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
+    Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr);
+    FormattingSink sink(*this);
+    const std::string_view bytes = chunk.bytes.View();
+    const auto readInOrder = [&](std::size_t from, std::size_t to) {
+        ForEachLine(bytes, ends_, from, to,
+                    [&](std::string_view line, std::size_t) { readLine_(state, line, sink); });
+    };
+    const std::size_t start = chunk.start == kNoStart ? bytes.size() : chunk.start;
+    readInOrder(0, start);
+    if (chunk.start != kNoStart && state.Empty()) {
+        // The chunk's own reading started from this very state: its records and its end hold.
+        chunk.ownReadingHolds = true;
+        chunk.counted = state.RecordCounter;
+        const std::uint32_t written = state.recordsWritten;
+        state = std::move(chunk.end);
+        state.RecordCounter = AddCounts(chunk.counted, state.RecordCounter);
+        state.recordsWritten = AddCounts(written, state.recordsWritten);
+    } else if (chunk.start != kNoStart) {
+        readInOrder(chunk.start, bytes.size());
+    }
+    chunk.end = ReaderState{};
+    if (!chunk.ownReadingHolds) {
+        chunk.output = {};
+        chunk.notes = {};
+    }
+    return End();
+}
+
+void ChunkConverter::Fill(Chunk& chunk, TextPool& texts) {
+    if (room_.capacity() == 0) room_ = texts.Take();
+    PutTogether(chunk.output, chunk.orderedOutput, chunk.outputHoles, chunk.counted, room_);
+    PutTogether(chunk.notes, chunk.orderedNotes, chunk.notesHoles, chunk.counted, room_);
+}
+
+// The chunks in flight and everything the threads of one run share, under one mutex. The first
+// failure of any thread stops them all: the outputs are then not whole, and nothing waits for
+// a chunk that will never come.
+struct SharedRun {
+    std::mutex mutex;
+    std::condition_variable progress;  // a chunk read, parsed or filled, one written, a failure
+    std::condition_variable work;      // a chunk to parse or to fill, or the end
+    std::deque<std::unique_ptr<Chunk>> chunks;  // read and not yet written, in order
+    std::size_t mergedCount = 0;                // chunks at the front that are merged
+    std::vector<ChunkBytes> freeBytes;          // buffers of written chunks, for the next ones
+    bool readingDone = false;
+    bool stopping = false;  // the run is over, or has failed: every thread ends
+    std::error_code failure;
+
+    // Called with the mutex held.
+    void Fail(std::error_code why) {
+        if (!failure) failure = why;
+        stopping = true;
+        progress.notify_all();
+        work.notify_all();
+    }
+    void FailLocked(std::error_code why) {
+        std::lock_guard lock(mutex);
+        Fail(why);
+    }
+};
+
+std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
+std::error_code NoThread() {
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+// Runs body; what it throws (memory running out, above all) fails the run instead of ending the
+// program, as it would on a thread of its own.
+template <typename Body>
+void FailingRunOnThrow(SharedRun& run, Body body) {
+    try {
+        body();
+    } catch (const std::system_error& error) {
+        run.FailLocked(error.code());
+    } catch (...) {
+        run.FailLocked(OutOfMemory());
+    }
+}
+
+// A worker's next task, with the mutex held: filling a chunk that is merged goes before parsing
+// the next, as the writing in order waits for it.
+struct Task {
+    Chunk* chunk = nullptr;
+    bool fill = false;
+    bool first = false;
+};
+
+Task NextTask(SharedRun& run) {
+    for (std::size_t i = 0; i < run.mergedCount; ++i) {
+        Chunk& chunk = *run.chunks[i];
+        if (chunk.ownReadingHolds && !chunk.filled && !chunk.filling) return {&chunk, true, false};
+    }
+    for (const std::unique_ptr<Chunk>& chunk : run.chunks) {
+        if (!chunk->parsed && !chunk->parsing) return {chunk.get(), false, chunk->isFirst};
+    }
+    return {};
+}
+
+// A worker: takes tasks until the run stops, with its own converter.
+void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
+          TextPool& texts) {
+    FailingRunOnThrow(run, [&] {
+        ChunkConverter converter(readLine, ends, format);
+        std::unique_lock lock(run.mutex);
+        for (;;) {
+            Task task;
+            run.work.wait(lock, [&] { return run.stopping || (task = NextTask(run)).chunk; });
+            if (run.stopping) return;
+            (task.fill ? task.chunk->filling : task.chunk->parsing) = true;
+            lock.unlock();
+            bool done = true;
+            if (task.fill) {
+                converter.Fill(*task.chunk, texts);
+            } else {
+                task.chunk->output = texts.Take();
+                task.chunk->notes = texts.Take();
+                done = converter.Parse(*task.chunk, task.first);
+            }
+            lock.lock();
+            if (!done) {
+                run.Fail(OutOfMemory());
+                return;
+            }
+            (task.fill ? task.chunk->filled : task.chunk->parsed) = true;
+            run.progress.notify_all();
+        }
+    });
+}
+
+// Reads the report into chunks, into the buffers of chunks already written, while there is room.
+void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::size_t chunkSize,
+               std::size_t inFlight) {
+    FailingRunOnThrow(run, [&] {
+        std::string carry;
+        bool exhausted = !source;
+        bool first = true;
+        while (!exhausted) {
+            auto chunk = std::make_unique<Chunk>();
+            {
+                std::unique_lock lock(run.mutex);
+                run.progress.wait(lock, [&] { return run.stopping || run.chunks.size() < inFlight; });
+                if (run.stopping) return;
+                if (!run.freeBytes.empty()) {
+                    chunk->bytes = std::move(run.freeBytes.back());
+                    run.freeBytes.pop_back();
+                }
+            }
+            ReadChunk(source, ends, chunkSize, carry, exhausted, chunk->bytes);
+            if (chunk->bytes.size == 0) break;
+            chunk->isFirst = std::exchange(first, false);
+            std::lock_guard lock(run.mutex);
+            run.chunks.push_back(std::move(chunk));
+            run.work.notify_one();
+            run.progress.notify_all();
+        }
+        std::lock_guard lock(run.mutex);
+        run.readingDone = true;
+        run.progress.notify_all();
+    });
+}
+
+// However the run ends, every thread is told to stop and joined before what it uses goes.
+class RunThreads {
+public:
+    explicit RunThreads(SharedRun& run) : run_(run) {}
+    RunThreads(const RunThreads&) = delete;
+    RunThreads& operator=(const RunThreads&) = delete;
+    ~RunThreads() {
+        {
+            std::lock_guard lock(run_.mutex);
+            run_.stopping = true;
+        }
+        run_.progress.notify_all();
+        run_.work.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    // False when the system gives no thread.
+    template <typename Body>
+    bool Start(Body body) {
+        try {
+            threads_.emplace_back(std::move(body));
+        } catch (...) {  // no thread (system_error), or no memory for one (bad_alloc)
+            return false;
+        }
+        return true;
+    }
+    std::size_t Count() const { return threads_.size(); }
+    void Reserve(std::size_t count) { threads_.reserve(count); }
+
+private:
+    SharedRun& run_;
+    std::vector<std::thread> threads_;
+};
+
+// Where the buffer of a written chunk goes: back for the next chunk, unless a very long line
+// made it large.
+constexpr std::size_t kLargestKeptBytes = 8 * 1024 * 1024;
+
+// The reading in order, on the caller's thread: merges each chunk as soon as its own reading is
+// done and writes the oldest once it is filled. False when the run failed.
+bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter,
+                   TextPool& texts, ReaderState& state) {
+    for (;;) {
+        Chunk* write = nullptr;
+        Chunk* merge = nullptr;
+        {
+            std::unique_lock lock(run.mutex);
+            run.progress.wait(lock, [&] {
+                return run.stopping || (!run.chunks.empty() && run.chunks.front()->filled) ||
+                       (run.mergedCount < run.chunks.size() &&
+                        run.chunks[run.mergedCount]->parsed) ||
+                       (run.readingDone && run.chunks.empty());
+            });
+            if (run.stopping) return false;
+            if (run.chunks.empty()) return true;
+            if (run.chunks.front()->filled) {
+                write = run.chunks.front().get();
+            } else {
+                merge = run.chunks[run.mergedCount].get();
+            }
+        }
+        if (merge != nullptr) {
+            if (!converter.Merge(*merge, state)) {
+                run.FailLocked(OutOfMemory());
+                return false;
+            }
+            std::lock_guard lock(run.mutex);
+            ++run.mergedCount;
+            if (merge->ownReadingHolds) {
+                run.work.notify_one();
+            } else {
+                // The reading in order wrote it all.
+                merge->output.swap(merge->orderedOutput);
+                merge->notes.swap(merge->orderedNotes);
+                merge->filled = true;
+            }
+            continue;
+        }
+        job.output.WriteText(write->output);
+        job.notes.WriteText(write->notes);
+        // A failed write ends the run: the output cannot be whole.
+        if (job.output.Failed() || job.notes.Failed()) {
+            run.FailLocked(std::make_error_code(std::errc::io_error));
+            return false;
+        }
+        texts.Give(write->output);  // the room of a text written earlier, handed back
+        texts.Give(write->notes);
+        texts.Give(write->orderedOutput);
+        texts.Give(write->orderedNotes);
+        std::lock_guard lock(run.mutex);
+        if (write->bytes.capacity <= kLargestKeptBytes) {
+            run.freeBytes.push_back(std::move(write->bytes));  // room reserved: cannot throw
+        }
+        run.chunks.pop_front();
+        --run.mergedCount;
+        run.progress.notify_all();
+    }
+}
 
 }  // namespace
 
-void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
                        const ParallelOptions& options) {
     const ReadLineFunction readLine =
         job.version == ReportVersion::Sdb2 ? ReadSdb2Line : ReadSdb1Line;
@@ -397,149 +587,38 @@ void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
                                      : std::size_t{threads} + 3;
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::unique_ptr<Chunk>> chunks;  // read and not yet written, in order
-    std::vector<ChunkBytes> freeBytes;          // buffers of written chunks, for the next ones
-    TextPool texts(mutex, inFlight);            // and their texts' room
-    bool readingDone = false;
-    bool stopReading = false;
-    std::exception_ptr readFailure;
-
-    TaskThreads workers(threads, mutex);  // after what its tasks use: it stops first
-
-    // The report is read on a thread of its own, into the buffers of chunks already written.
-    std::thread reader([&] {
-        std::string carry;
-        bool exhausted = !source;
-        bool first = true;
-        try {
-            while (!exhausted) {
-                auto chunk = std::make_unique<Chunk>();
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return stopReading || chunks.size() < inFlight; });
-                    if (stopReading) break;
-                    if (!freeBytes.empty()) {
-                        chunk->bytes = std::move(freeBytes.back());
-                        freeBytes.pop_back();
-                    }
-                }
-                ReadChunk(source, ends, chunkSize, carry, exhausted, chunk->bytes);
-                if (chunk->bytes.size == 0) break;
-                Chunk& added = *chunk;
-                const bool isFirst = std::exchange(first, false);
-                std::lock_guard lock(mutex);
-                chunks.push_back(std::move(chunk));
-                workers.Add([&added, &mutex, &changed, &texts, readLine, ends, format, isFirst] {
-                    try {
-                        added.output = texts.Take();
-                        added.notes = texts.Take();
-                        ParseChunk(added, readLine, ends, format, isFirst);
-                    } catch (...) {
-                        added.failure = std::current_exception();
-                    }
-                    {
-                        std::lock_guard done(mutex);
-                        added.parsed = true;
-                    }
-                    changed.notify_all();
-                });
-            }
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
-        std::lock_guard lock(mutex);
-        readingDone = true;
-        changed.notify_all();
-    });
-    // However this ends, the reader is stopped and joined before what it uses goes.
-    struct StopReader {
-        std::thread& thread;
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& stop;
-        ~StopReader() {
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-            thread.join();
-        }
-    } stopReader{reader, mutex, changed, stopReading};
-
+    SharedRun run;
+    TextPool texts(run.mutex, inFlight);
     ReaderState state;  // the report's, at the end of the chunks merged so far
-    std::size_t mergedCount = 0;  // chunks at the front of chunks that are merged
-    for (;;) {
-        // In order: the oldest chunk is written once its numbers are in; before that, the
-        // oldest chunk not yet merged is merged as soon as its own reading is done.
-        Chunk* write = nullptr;
-        Chunk* merge = nullptr;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
-                return (!chunks.empty() && chunks.front()->filled) ||
-                       (mergedCount < chunks.size() && chunks[mergedCount]->parsed) ||
-                       (readingDone && chunks.empty());
-            });
-            if (chunks.empty()) break;
-            if (chunks.front()->filled) {
-                write = chunks.front().get();
-            } else {
-                merge = chunks[mergedCount].get();
+    bool whole = false;
+    {
+        RunThreads running(run);  // after what its threads use: they stop first
+        FailingRunOnThrow(run, [&] {
+            run.freeBytes.reserve(inFlight);
+            texts.Reserve();
+            running.Reserve(std::size_t{threads} + 1);
+            ChunkConverter converter(readLine, ends, format);
+            for (unsigned i = 0; i < threads; ++i) {
+                if (!running.Start([&] { Work(run, readLine, ends, format, texts); })) break;
             }
-        }
-        if (merge != nullptr) {
-            if (merge->failure) std::rethrow_exception(merge->failure);
-            MergeChunk(*merge, readLine, ends, format, state);
-            std::lock_guard lock(mutex);
-            ++mergedCount;
-            merge->merged = true;
-            if (!merge->ownReadingHolds) {
-                // The reading in order wrote it all.
-                merge->output.swap(merge->orderedOutput);
-                merge->notes.swap(merge->orderedNotes);
-                merge->filled = true;
-                continue;
+            // Fewer workers than asked for only make it slower; none, or no reading ahead, is a
+            // run that cannot be made.
+            if (running.Count() == 0 ||
+                !running.Start([&] { ReadAhead(run, source, ends, chunkSize, inFlight); })) {
+                run.FailLocked(NoThread());
+                return;
             }
-            // One text for each output, so that each is handed to its writer once.
-            workers.Add([merge, &mutex, &changed, &texts] {
-                try {
-                    std::string room = texts.Take();
-                    PutTogether(merge->output, merge->orderedOutput, merge->outputHoles,
-                                merge->counted, room);
-                    PutTogether(merge->notes, merge->orderedNotes, merge->notesHoles,
-                                merge->counted, room);
-                    texts.Give(room);
-                } catch (...) {
-                    merge->failure = std::current_exception();
-                }
-                {
-                    std::lock_guard done(mutex);
-                    merge->filled = true;
-                }
-                changed.notify_all();
-            }, true);
-            continue;
-        }
-        if (write->failure) std::rethrow_exception(write->failure);
-        job.output.WriteText(write->output);
-        job.notes.WriteText(write->notes);
-        texts.Give(write->output);  // the room of a text written earlier, handed back
-        texts.Give(write->notes);
-        texts.Give(write->orderedOutput);
-        texts.Give(write->orderedNotes);
-        std::lock_guard lock(mutex);
-        freeBytes.push_back(std::move(write->bytes));
-        chunks.pop_front();
-        --mergedCount;
-        changed.notify_all();
+            whole = MergeAndWrite(run, job, converter, texts, state);
+        });
     }
-    if (readFailure) std::rethrow_exception(readFailure);
+    if (!whole || run.failure) {
+        job.Fail(run.failure ? run.failure : OutOfMemory());
+        return false;
+    }
     // What the last chunk left is the report's end: an entry not closed by then is dropped.
     job.RecordCounter = state.RecordCounter;
     job.recordsWritten = state.recordsWritten;
+    return true;
 }
 
 }  // namespace vok

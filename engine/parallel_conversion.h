@@ -23,8 +23,10 @@ struct ParallelOptions {
 // chunk left, and when that state is empty at the same place the chunk's own reading holds,
 // otherwise the rest of the chunk is read again in order. Records are numbered when the chunks
 // are put in order. Memory holds only the chunks in flight (and a record that runs on).
-// Throws when memory runs out; the outputs are then incomplete.
-void ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+// Throws nothing: false when the outputs are not whole (memory ran out on some thread, a write
+// failed, no thread could be started), with the reason in job.failure. Every thread has ended
+// when it returns.
+bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
                        const ParallelOptions& options);
 
 }  // namespace vok

@@ -13,6 +13,16 @@
 #include "text.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -188,5 +198,146 @@ bool CloseFile(FileHandle file) {
     if (!file) return false;
     return std::fclose(file.release()) == 0;
 }
+
+void RemoveFile(const fs::path& name) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+}
+
+#ifdef _WIN32
+namespace {
+
+// What the system said, in the portable terms the messages are chosen by.
+std::error_code FromWindowsError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return std::make_error_code(std::errc::permission_denied);
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return std::make_error_code(std::errc::file_exists);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::make_error_code(std::errc::no_space_on_device);
+        case ERROR_WRITE_PROTECT:
+            return std::make_error_code(std::errc::read_only_file_system);
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return std::make_error_code(std::errc::invalid_argument);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return std::make_error_code(std::errc::filename_too_long);
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return std::make_error_code(std::errc::not_enough_memory);
+        default:
+            return {static_cast<int>(error), std::system_category()};
+    }
+}
+
+}  // namespace
+
+std::error_code LastSystemError() {
+    // The C library's calls set errno; the system's own set the last error.
+    const DWORD error = GetLastError();
+    if (error != ERROR_SUCCESS) return FromWindowsError(error);
+    return {errno, std::generic_category()};
+}
+
+FileHandle CreateForWriting(const fs::path& name) {
+    SetLastError(ERROR_SUCCESS);
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return FileHandle();
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return FileHandle();
+    }
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr) _close(descriptor);
+    return Unbuffered(file);
+}
+
+bool IsSpecialFile(const fs::path& name) {
+    HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool special = GetFileType(handle) != FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return special;
+}
+
+std::error_code CheckReplaceable(const fs::path& name) {
+    SetLastError(ERROR_SUCCESS);
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return {};
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    // A folder cannot be opened for writing either; it is told as such.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    return FromWindowsError(error);
+}
+
+std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {
+    if (MoveFileExW(temporary.c_str(), name.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        return {};
+    }
+    return FromWindowsError(GetLastError());
+}
+#else
+std::error_code LastSystemError() { return {errno, std::generic_category()}; }
+
+FileHandle CreateForWriting(const fs::path& name) {
+    const int descriptor =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor == -1) return FileHandle();
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return Unbuffered(file);
+}
+
+bool IsSpecialFile(const fs::path& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return false;
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+std::error_code CheckReplaceable(const fs::path& name) {
+    const int descriptor = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor != -1) {
+        ::close(descriptor);
+        return {};
+    }
+    if (errno == ENOENT) return {};
+    return {errno, std::generic_category()};
+}
+
+std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {
+    // The new file gets the earlier one's access rights, as writing into it would have kept.
+    struct stat earlier {};
+    if (::stat(name.c_str(), &earlier) == 0) ::chmod(temporary.c_str(), earlier.st_mode & 07777);
+    if (::rename(temporary.c_str(), name.c_str()) != 0) return {errno, std::generic_category()};
+    return {};
+}
+#endif
 
 }  // namespace vok

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace vok {
 
@@ -44,7 +45,29 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 FileHandle OpenForReading(const std::filesystem::path& name);
 FileHandle OpenForWriting(const std::filesystem::path& name);  // created, or emptied when it exists
+// Creates a file that did not exist, for writing; none when the name exists already (EEXIST),
+// so that two runs never write into one file.
+FileHandle CreateForWriting(const std::filesystem::path& name);
 // Closes the file; false when it was not open or when flushing or closing it failed.
 bool CloseFile(FileHandle file);
+
+// True for a name that exists and is no ordinary file or folder: a device or a pipe, which is
+// written as it is, never replaced.
+bool IsSpecialFile(const std::filesystem::path& name);
+
+// Whether the file of that name may be replaced by a new one: the error opening it for writing
+// would give (no right to it, a read-only file, in use, a folder); none when it does not exist.
+std::error_code CheckReplaceable(const std::filesystem::path& name);
+
+// Puts the whole file temporary in the place of name in one step: whoever opens name finds the
+// earlier file or the new one, never a part of either. An earlier file's access rights are kept.
+std::error_code ReplaceFile(const std::filesystem::path& temporary,
+                            const std::filesystem::path& name);
+
+// Deletes a file; nothing when it is not there.
+void RemoveFile(const std::filesystem::path& name);
+
+// The error the last failed call of this thread left, as the system told it.
+std::error_code LastSystemError();
 
 }  // namespace vok

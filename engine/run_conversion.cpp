@@ -2,15 +2,17 @@
 #include "run_conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "output_formats.h"
 #include "parallel_conversion.h"
@@ -45,17 +47,21 @@ std::size_t CharacterCount(std::u8string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
-
 // The errors are written on the thread that reads or writes and read once the job has ended.
-ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error) {
+// A stop asked for ends the reading as the end of the input would, and says so.
+ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error,
+                      const std::atomic<bool>* stop, bool& stopped) {
     if (file == nullptr) return {};
-    return [file, &readFailed, &error](char* buffer, std::size_t capacity) {
+    return [file, &readFailed, &error, stop, &stopped](char* buffer, std::size_t capacity) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            return std::size_t{0};
+        }
         errno = 0;
         const std::size_t count = std::fread(buffer, 1, capacity, file);
         if (count == 0 && std::ferror(file) != 0) {
             readFailed = true;
-            error = LastError();
+            error = LastSystemError();
         }
         return count;
     };
@@ -66,7 +72,7 @@ ByteSink FileSink(std::FILE* file, std::error_code& error) {
     return [file, &error](std::string_view bytes) {
         errno = 0;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (!written && !error) error = LastError();
+        if (!written && !error) error = LastSystemError();
         return written;
     };
 }
@@ -90,62 +96,166 @@ LineEnds LineEndsOfFile(std::FILE* file) {
     return ends;
 }
 
-// Opens an output unless it would destroy the input (or, for the notes, the output): opening
-// for writing empties the file at once, so the test must come first.
-FileHandle OpenOutput(const fs::path& name, const fs::path& input, bool& namesInput,
-                      const FileOpener& openForWriting, std::error_code& error) {
+// An output while it is written: under a temporary name beside its final one, put in place only
+// when it is whole, and otherwise removed, so that no reader ever finds a part of it and the
+// earlier file of that name is kept. A device or a pipe (/dev/null, say) is written directly.
+class PendingOutput {
+public:
+    PendingOutput() = default;
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+    ~PendingOutput() { Discard(); }
+
+    // Makes the file to write into; false, with the reason, when none can be had.
+    bool Open(const fs::path& finalName, const FileOpener& create, std::error_code& error) {
+        if (IsSpecialFile(finalName)) {
+            errno = 0;
+            file_ = OpenForWriting(finalName);
+            if (!file_) error = LastSystemError();
+            return file_ != nullptr;
+        }
+        // Through a symbolic link the file it leads to is replaced, not the link.
+        std::error_code ignored;
+        finalName_ = fs::is_symlink(finalName, ignored) ? fs::canonical(finalName, ignored)
+                                                        : finalName;
+        if (finalName_.empty()) finalName_ = finalName;
+        existed_ = fs::exists(finalName_, ignored);
+        // Refused now, as opening it for writing would be, rather than after the whole run.
+        error = CheckReplaceable(finalName_);
+        if (error) return false;
+        constexpr unsigned kAttempts = 100;
+        for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+            const fs::path temporary = TemporaryNameFor(finalName_, attempt);
+            errno = 0;
+            file_ = create(temporary);
+            if (file_) {
+                temporary_ = temporary;
+                return true;
+            }
+            error = LastSystemError();
+            if (error != std::errc::file_exists) return false;  // a name taken: try the next
+        }
+        return false;
+    }
+
+    std::FILE* File() const { return file_.get(); }
+    bool Existed() const { return existed_; }
+
+    // Closes the file; false, with the reason, when what was written did not reach the disk.
+    bool Close(std::error_code& error) {
+        if (!file_) return false;
+        errno = 0;
+        const bool closed = CloseFile(std::move(file_));
+        if (!closed && !error) error = LastSystemError();
+        return closed;
+    }
+
+    // Puts the closed, whole file in place of the final name.
+    bool PutInPlace(std::error_code& error) {
+        if (temporary_.empty()) return true;  // written directly
+        error = ReplaceFile(temporary_, finalName_);
+        if (error) return false;
+        temporary_.clear();
+        return true;
+    }
+
+    // Closes and removes the file unless it is in place; the earlier file stays as it was.
+    void Discard() {
+        file_.reset();
+        if (!temporary_.empty()) RemoveFile(temporary_);
+        temporary_.clear();
+    }
+
+private:
+    FileHandle file_;
+    fs::path finalName_;
+    fs::path temporary_;
+    bool existed_ = false;
+};
+
+// Opens an output unless it would destroy the input (or, for the notes, the output). The test
+// comes first, so that the final name is never touched when it names the input.
+bool OpenOutput(PendingOutput& output, const fs::path& name, const fs::path& input,
+                bool& namesInput, const FileOpener& create, std::error_code& error) {
     namesInput = SameFile(name, input);
-    if (namesInput) return FileHandle();
-    errno = 0;
-    FileHandle file = openForWriting(name);
-    if (!file) error = LastError();
-    return file;
+    if (namesInput) return false;
+    if (!IsUsableOutputName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return output.Open(name, create, error);
 }
 
-// Closes an output; true when it is complete. One left incomplete (the disk full, a write
-// failed) is cut back to its last whole line, so that whoever opens it finds whole records only.
-bool CloseOutput(FileHandle file, bool failed, const fs::path& name, std::error_code& error) {
-    if (file == nullptr) return false;
-    errno = 0;
-    const bool closed = CloseFile(std::move(file));
-    if (!closed && !error) error = LastError();
-    if (!failed && closed) return true;
-    CutBackToLastLineEnd(name);
-    return false;
+std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
+
+// Reads and writes the whole report into the open outputs; false when they are not whole.
+// Throws nothing: memory running out on the way is no reason to end the program.
+bool Convert(const ConversionRequest& request, ConversionSummary& summary, std::FILE* input,
+             std::FILE* output, std::FILE* notes, std::size_t chunkSize, bool& stopped) {
+    bool whole = false;
+    try {
+        const LineEnds lineEnds = LineEndsOfFile(input);
+        const unsigned threads = ThreadsFor(request.threads);
+        ByteSource source = FileSource(input, summary.inputReadFailed, summary.inputError,
+                                       request.stop, stopped);
+        // Line by line, everything happens on this thread: the reference the parallel reading
+        // is held against.
+        ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
+                          FileSink(output, summary.outputError),
+                          FileSink(notes, summary.notesError), summary.kind, request.version,
+                          threads == 1 ? LineWriter::Sink::OnThisThread
+                                       : LineWriter::Sink::Alongside);
+        job.gedcom = request.gedcom;
+        job.input.SetLineEnds(lineEnds);
+        job.outputHeaderName = NameInWindows1252(summary.outputName);
+        job.notesHeaderName = NameInWindows1252(summary.notesName);
+        if (threads == 1) {
+            whole = ConvertReport(job);
+        } else {
+            ParallelOptions options;
+            options.threads = threads;
+            if (chunkSize > 0) options.chunkSize = chunkSize;
+            // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
+            // to what the other outputs take.
+            if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
+            whole = ConvertReportInParallel(job, source, lineEnds, options);
+        }
+        whole = job.output.Flush() && job.notes.Flush() && whole;
+        summary.recordsWritten = job.recordsWritten;
+        // What went wrong other than a write (which the sinks told) is the outputs' reason.
+        if (job.failure) {
+            for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
+                if (!*error) *error = job.failure;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        whole = false;
+    } catch (const std::system_error& error) {
+        whole = false;
+        summary.outputError = error.code();
+    } catch (...) {
+        whole = false;
+    }
+    return whole;
 }
 
 }  // namespace
 
-bool CutBackToLastLineEnd(const fs::path& name) {
-    // Every line Vok writes ends with CR LF, and no value holds a CR (a CR ends a report line),
-    // so the last CR LF in the file is where its last whole line ends. The file is read from its
-    // end, a piece at a time.
-    std::error_code error;
-    std::uintmax_t end = fs::file_size(name, error);
-    if (error) return false;
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return false;
-    std::string piece(64 * 1024, '\0');
-    char after = '\0';  // the byte after the piece, which may be the LF of its last CR
-    std::uintmax_t keep = 0;
-    while (end > 0 && keep == 0) {
-        const std::uintmax_t start = end > piece.size() ? end - piece.size() : 0;
-        const auto length = static_cast<std::size_t>(end - start);
-        file.seekg(static_cast<std::streamoff>(start));
-        if (!file.read(piece.data(), static_cast<std::streamsize>(length))) return false;
-        for (std::size_t at = length; at-- > 0;) {
-            const char next = at + 1 < length ? piece[at + 1] : after;
-            if (piece[at] == '\r' && next == '\n') {
-                keep = start + at + 2;
-                break;
-            }
-        }
-        after = piece[0];
-        end = start;
-    }
-    file.close();
-    fs::resize_file(name, keep, error);
-    return !error;
+fs::path TemporaryNameFor(const fs::path& finalName, unsigned attempt) {
+    // "lista.txt.vok-ej-klar.tmp": Vok's, not finished, temporary.
+    fs::path::string_type name = finalName.native();
+    const std::string suffix =
+        ".vok-ej-klar" + (attempt == 0 ? std::string() : "-" + std::to_string(attempt + 1)) +
+        ".tmp";
+    name.append(suffix.begin(), suffix.end());
+    return fs::path(name);
+}
+
+bool IsUsableOutputName(const fs::path& name) {
+    const fs::path::string_type& text = name.native();
+    return std::none_of(text.begin(), text.end(), [](fs::path::value_type c) {
+        return static_cast<std::make_unsigned_t<fs::path::value_type>>(c) < 0x20;
+    });
 }
 
 OutputKind OutputKindFor(const fs::path& outputName) {
@@ -185,24 +295,41 @@ unsigned ThreadsFor(unsigned requested) {
     return cores > kThreadsOfTheirOwn + 1 ? cores - kThreadsOfTheirOwn : 2;
 }
 
-void ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
-                             const ParallelOptions& options) {
-    WriteHeaders(job);
-    ConvertInParallel(job, source, ends, options);
-    WriteTrailer(job);
+namespace {
+
+// Runs body; what it throws makes the outputs incomplete instead of ending the program.
+template <typename Body>
+bool WholeUnlessThrown(ConversionJob& job, Body body) {
+    try {
+        body();
+    } catch (const std::system_error& error) {
+        job.Fail(error.code());
+    } catch (...) {  // memory ran out: std::bad_alloc, or whatever a sink let through
+        job.Fail(OutOfMemory());
+    }
+    return !job.Failed();
 }
 
-void ConvertReport(ConversionJob& job) {
-    WriteHeaders(job);
-    // Writing a record costs nearly as much as gathering it, so the two go on side by side.
-    StartWritingAlongside(job);
-    if (job.version == ReportVersion::Sdb2) {
-        ReadSdb2Report(job.input, job, job);
-    } else {
-        ReadSdb1Report(job.input, job, job);
-    }
-    job.records.Finish();
-    WriteTrailer(job);
+}  // namespace
+
+bool ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
+                             const ParallelOptions& options) {
+    return WholeUnlessThrown(job, [&] {
+        WriteHeaders(job);
+        if (ConvertInParallel(job, source, ends, options)) WriteTrailer(job);
+    });
+}
+
+bool ConvertReport(ConversionJob& job) {
+    return WholeUnlessThrown(job, [&] {
+        WriteHeaders(job);
+        if (job.version == ReportVersion::Sdb2) {
+            ReadSdb2Report(job.input, job, job);
+        } else {
+            ReadSdb1Report(job.input, job, job);
+        }
+        WriteTrailer(job);
+    });
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request) {
@@ -214,86 +341,78 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
 }
 
 ConversionSummary RunConversion(const ConversionRequest& request, const fs::path& programFolder,
-                                const FileOpeners& openers) {
+                                const FileOpeners& openers, std::size_t chunkSize) {
     // The window shows the hourglass from before this call until it returns (its run command).
     ConversionSummary summary;
-    const fs::path inputName = ResolveReportName(request.inputName, programFolder);
-    summary.inputName = inputName;
-    summary.outputName = ResolveReportName(request.outputName, programFolder);
-    summary.kind = OutputKindFor(summary.outputName);
-    if (summary.kind == OutputKind::Export) summary.notesName = NotesNameFor(summary.outputName);
-
-    // A missing input leaves every file as it was.
-    if (!IsOrdinaryFile(inputName)) return summary;
-    summary.inputFound = true;
-
-    errno = 0;
-    FileHandle input = openers.forReading(inputName);
-    summary.inputOpened = input != nullptr;
-    if (!input) summary.inputError = LastError();
-    FileHandle output =
-        OpenOutput(summary.outputName, inputName, summary.outputIsInput, openers.forWriting,
-                   summary.outputError);
-    FileHandle notes;
-    if (summary.kind == OutputKind::Export) {
-        // Two writers on one file would interleave into nonsense: the export file wins.
-        summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
-        if (!summary.notesIsOutput) {
-            notes = OpenOutput(summary.notesName, inputName, summary.notesIsInput,
-                               openers.forWriting, summary.notesError);
+    // Memory may run out anywhere, even here: that is told as the outputs' reason, with the
+    // earlier files kept, and never ends the program.
+    try {
+        const fs::path inputName = ResolveReportName(request.inputName, programFolder);
+        summary.inputName = inputName;
+        summary.outputName = ResolveReportName(request.outputName, programFolder);
+        summary.kind = OutputKindFor(summary.outputName);
+        if (summary.kind == OutputKind::Export) {
+            summary.notesName = NotesNameFor(summary.outputName);
         }
-    }
 
-    summary.outputOpened = output != nullptr;
-    summary.notesOpened = notes != nullptr;
-    const LineEnds lineEnds = LineEndsOfFile(input.get());
-    bool outputFailed = false;
-    bool notesFailed = false;
-    {
-        const unsigned threads = ThreadsFor(request.threads);
-        ByteSource source = FileSource(input.get(), summary.inputReadFailed, summary.inputError);
-        ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
-                          FileSink(output.get(), summary.outputError),
-                          FileSink(notes.get(), summary.notesError), summary.kind,
-                          request.version);
-        job.gedcom = request.gedcom;
-        job.input.SetLineEnds(lineEnds);
-        job.outputHeaderName = NameInWindows1252(summary.outputName);
-        job.notesHeaderName = NameInWindows1252(summary.notesName);
-        // Memory running out on the way leaves the outputs incomplete; it is no reason to end
-        // the program.
-        bool converted = true;
-        try {
-            if (threads == 1) {
-                ConvertReport(job);
-            } else {
-                ParallelOptions options;
-                options.threads = threads;
-                // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
-                // to what the other outputs take.
-                if (summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
-                ConvertReportInParallel(job, source, lineEnds, options);
-            }
-        } catch (const std::exception&) {
-            converted = false;
-            summary.outputError = std::make_error_code(std::errc::not_enough_memory);
-            summary.notesError = summary.outputError;
-        }
-        const bool recordsLost = !converted || job.records.Failed();
-        if (job.records.Failed()) {
-            for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
-                if (!*error) *error = std::make_error_code(std::errc::not_enough_memory);
+        // A missing input leaves every file as it was.
+        if (!IsOrdinaryFile(inputName)) return summary;
+        summary.inputFound = true;
+
+        errno = 0;
+        FileHandle input = openers.forReading(inputName);
+        summary.inputOpened = input != nullptr;
+        if (!input) summary.inputError = LastSystemError();
+        PendingOutput output;
+        PendingOutput notes;
+        summary.outputOpened = OpenOutput(output, summary.outputName, inputName,
+                                          summary.outputIsInput, openers.forWriting,
+                                          summary.outputError);
+        summary.outputExisted = output.Existed();
+        if (summary.kind == OutputKind::Export) {
+            // Two writers on one file would interleave into nonsense: the export file wins.
+            summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
+            if (!summary.notesIsOutput) {
+                summary.notesOpened = OpenOutput(notes, summary.notesName, inputName,
+                                                 summary.notesIsInput, openers.forWriting,
+                                                 summary.notesError);
+                summary.notesExisted = notes.Existed();
             }
         }
-        outputFailed = !job.output.Flush() || recordsLost;
-        notesFailed = !job.notes.Flush() || recordsLost;
-        summary.recordsWritten = job.recordsWritten;
+
+        bool stopped = false;
+        bool whole = Convert(request, summary, input.get(), output.File(), notes.File(),
+                             chunkSize, stopped);
+        input.reset();
+        whole = output.Close(summary.outputError) == summary.outputOpened && whole;
+        whole = notes.Close(summary.notesError) == summary.notesOpened && whole;
+        summary.interrupted = stopped;
+        // A report not read to its end gives outputs that are not whole either.
+        whole = whole && !stopped && !summary.inputReadFailed;
+
+        // The export and its notes go together: both are put in place, or neither (the earlier
+        // pair stays in step).
+        if (!whole) {
+            const std::error_code reason =
+                summary.outputError  ? summary.outputError
+                : summary.notesError ? summary.notesError
+                : stopped ? std::make_error_code(std::errc::operation_canceled)
+                : summary.inputReadFailed ? summary.inputError
+                                          : OutOfMemory();
+            if (summary.outputOpened && !summary.outputError) summary.outputError = reason;
+            if (summary.notesOpened && !summary.notesError) summary.notesError = reason;
+            return summary;  // the temporary files are removed on the way out
+        }
+        summary.outputWritten = summary.outputOpened && output.PutInPlace(summary.outputError);
+        summary.notesWritten = summary.notesOpened && notes.PutInPlace(summary.notesError);
+    } catch (...) {  // memory ran out outside the conversion itself
+        summary.outputWritten = false;
+        summary.notesWritten = false;
+        if (!summary.outputError) summary.outputError = OutOfMemory();
+        if (summary.kind == OutputKind::Export && !summary.notesError) {
+            summary.notesError = OutOfMemory();
+        }
     }
-    input.reset();
-    summary.outputWritten =
-        CloseOutput(std::move(output), outputFailed, summary.outputName, summary.outputError);
-    summary.notesWritten =
-        CloseOutput(std::move(notes), notesFailed, summary.notesName, summary.notesError);
     return summary;
 }
 
@@ -311,6 +430,10 @@ std::u8string DescribeFileError(std::error_code error) {
     if (error == std::errc::filename_too_long) return u8"namnet \u00e4r f\u00f6r l\u00e5ngt";
     if (error == std::errc::invalid_argument) return u8"namnet g\u00e5r inte att anv\u00e4nda";
     if (error == std::errc::not_enough_memory) return u8"minnet tog slut";
+    if (error == std::errc::operation_canceled) return u8"körningen avbröts";
+    if (error == std::errc::resource_unavailable_try_again) {
+        return u8"systemet gav inga fler trådar";
+    }
     if (error == std::errc::io_error) return u8"disken gick inte att l\u00e4sa eller skriva";
     if (!error) return u8"ok\u00e4nt fel";
     const std::string message = error.message();

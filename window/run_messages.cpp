@@ -16,12 +16,13 @@ std::u8string Count(std::uint32_t records) {
     return text + (records == 1 ? u8" person" : u8" personer");
 }
 
-// One output that was not written: which, where, why, and what is left of it.
-std::u8string NotWritten(std::u8string_view what, const std::filesystem::path& name, bool opened,
-                         std::error_code error) {
+// One output that was not written: which, where, why, and that an earlier file of its name is
+// kept as it was (an output is written whole or not at all).
+std::u8string NotWritten(std::u8string_view what, const std::filesystem::path& name,
+                         bool existed, std::error_code error) {
     std::u8string text = std::u8string(what) + u8" kunde inte skrivas:\n" + Shown(name) +
                          u8"\nOrsak: " + DescribeFileError(error) + u8".";
-    if (opened) text += u8"\nFilen \u00e4r ofullst\u00e4ndig: den slutar efter sista hela raden.";
+    if (existed) text += u8"\nDen skrevs inte; den tidigare filen \u00e4r or\u00f6rd.";
     return text;
 }
 
@@ -68,7 +69,7 @@ RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary
             Shown(summary.outputName) +
             u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.");
     } else if (!summary.outputWritten) {
-        add(NotWritten(outputWhat, summary.outputName, summary.outputOpened, summary.outputError));
+        add(NotWritten(outputWhat, summary.outputName, summary.outputExisted, summary.outputError));
     }
     if (exporting) {
         if (summary.notesIsInput) {
@@ -80,7 +81,7 @@ RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary
                 Shown(summary.notesName) +
                 u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.");
         } else if (!summary.notesWritten) {
-            add(NotWritten(u8"Anteckningsfilen", summary.notesName, summary.notesOpened,
+            add(NotWritten(u8"Anteckningsfilen", summary.notesName, summary.notesExisted,
                            summary.notesError));
         }
     }

@@ -325,30 +325,49 @@ elseif(CASE STREQUAL "version_mismatch")
   expect_file(ut.txt "${TABLE_HEADER}")
 
 elseif(CASE STREQUAL "disk_full")
-  # A file may grow only so far (as on a full disk): the table is cut back to whole rows, and the
-  # message says so. The shell ignores the signal that would otherwise end the program.
+  # A file may grow only so far (as on a full disk): the new table is not put in place, the
+  # earlier file of its name stays as it was, no temporary file is left, and the message says so.
+  # The shell ignores the signal that would otherwise end the program.
   set(report "")
   foreach(i RANGE 1 3000)
     string(APPEND report "${SDB2_REPORT}")
   endforeach()
   file(WRITE "${dir}/in.txt" "${report}")
-  execute_process(COMMAND sh -c "trap '' XFSZ; exec prlimit --fsize=100000 \"$0\" in.txt ut.txt" "${VOK_CONVERT}"
-                  WORKING_DIRECTORY "${dir}" RESULT_VARIABLE status ERROR_VARIABLE err)
-  expect_status(3)
-  expect_message("kan inte skriva ut.txt (disken är full; filen är ofullständig och slutar efter sista hela raden)")
-  file(SIZE "${dir}/ut.txt" size)
-  string(HEX "${TABLE_HEADER}" header_hex)
-  string(HEX "${SDB2_ROW}" row_hex)
-  string(LENGTH "${header_hex}" header_size)
-  string(LENGTH "${row_hex}" row_size)
-  math(EXPR header_size "${header_size} / 2")
-  math(EXPR row_size "${row_size} / 2")
-  math(EXPR rows_size "${size} - ${header_size}")
-  math(EXPR rest "${rows_size} % ${row_size}")
-  if(size EQUAL 0 OR size GREATER 100000 OR NOT rest EQUAL 0)
-    fail("the table is ${size} bytes, not the header and whole rows")
+  set(notes_ut.txt "")
+  set(notes_ut.frl "; ut.ant skrevs inte (disken är full)")
+  foreach(output ut.txt ut.frl)
+    file(WRITE "${dir}/${output}" "tidigare\r\n")
+    execute_process(COMMAND sh -c "trap '' XFSZ; exec prlimit --fsize=100000 \"$0\" in.txt ${output}" "${VOK_CONVERT}"
+                    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE status ERROR_VARIABLE err)
+    expect_status(3)
+    expect_message("${output} skrevs inte (disken är full); den tidigare filen är orörd${notes_${output}}")
+    expect_file(${output} "tidigare\r\n")
+  endforeach()
+  # The notes file had no earlier file: none now either.
+  if(EXISTS "${dir}/ut.ant")
+    fail("a notes file was left by a run that failed")
+  endif()
+  file(GLOB left "${dir}/*.tmp")
+  if(left)
+    fail("temporary files left behind: ${left}")
   endif()
   expect_file(in.txt "${report}")
+
+elseif(CASE STREQUAL "output_name_control_character")
+  # Windows refuses such a name; elsewhere it would break the export's header line.
+  file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
+  foreach(output "ut\n.frl" "ut\r.txt" "u\tt.txt")
+    execute_process(COMMAND "${VOK_CONVERT}" in.txt "${output}"
+                    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE status ERROR_VARIABLE err)
+    expect_usage_error()
+    if(NOT err MATCHES "utfilens namn innehåller ett styrtecken")
+      fail("message '${err}' does not name the control character")
+    endif()
+  endforeach()
+  file(GLOB written "${dir}/u*")
+  if(written)
+    fail("a file was written: ${written}")
+  endif()
 
 else()
   fail("unknown case")

@@ -33,7 +33,8 @@ std::string RecordText(const DeathRecord& record, GedcomVersion version,
             bytes.append(written);
             return true;
         });
-        WriteGedcomRecord(writer, record, number, report, version);
+        GedcomScratch scratch;
+        WriteGedcomRecord(writer, record, number, report, version, scratch);
         writer.Flush();
     }
     return bytes;
