@@ -1,12 +1,14 @@
 // Tests of whole runs on real files: name resolution, output kinds, and never harming the input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "convert_text.h"
@@ -379,6 +381,131 @@ TEST_F(RunConversionTest, SameFileAndIsOrdinaryFileOnMissingNames) {
     EXPECT_FALSE(SameFile(In("lista.txt"), In("saknas.txt")));
     EXPECT_FALSE(SameFile(In("saknas.txt"), In("saknas.txt")));
 }
+
+// ---- Whole outputs or none --------------------------------------------------------------------
+
+// Every name in the folder, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Outputs that are made where asked, but whose every write fails as on a full disk.
+FileOpeners FullDiskOpeners() {
+    FileOpeners openers;
+    openers.forWriting = [](const fs::path& name) {
+        FileHandle made = CreateForWriting(name);
+        if (!made) return made;
+        made.reset();
+        return OpenForWriting("/dev/full");
+    };
+    return openers;
+}
+
+TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+    std::string report;
+    for (int i = 0; i < 3000; ++i) report += kReport;  // more than one block of output
+    WriteFile("lista.txt", report);
+    WriteFile("ut.txt", "tidigare tabell\r\n");
+    WriteFile("ut.frl", "tidigare import\r\n");
+    WriteFile("ut.ant", "tidigare anteckningar\r\n");
+    const std::vector<std::string> before = NamesIn(folder_);
+    for (unsigned threads : {1u, 3u}) {
+        for (const char* output : {"ut.txt", "ut.frl"}) {
+            const ConversionSummary summary = RunConversion(
+                {"lista.txt", output, ReportVersion::Sdb2, GedcomVersion::V551, threads},
+                folder_, FullDiskOpeners());
+            EXPECT_FALSE(summary.outputWritten) << output << ", " << threads << " threads";
+            EXPECT_TRUE(summary.outputExisted);
+            EXPECT_EQ(summary.outputError, std::errc::no_space_on_device);
+            if (summary.kind == OutputKind::Export) {
+                // The pair stays in step: the notes file is not put in place without the export.
+                EXPECT_FALSE(summary.notesWritten);
+                EXPECT_TRUE(summary.notesError);
+            }
+        }
+    }
+    EXPECT_EQ(ReadFile("ut.txt"), "tidigare tabell\r\n");
+    EXPECT_EQ(ReadFile("ut.frl"), "tidigare import\r\n");
+    EXPECT_EQ(ReadFile("ut.ant"), "tidigare anteckningar\r\n");
+    EXPECT_EQ(NamesIn(folder_), before);
+}
+
+TEST_F(RunConversionTest, AStoppedRunWritesNothingAndSaysSo) {
+    WriteFile("lista.txt", kReport);
+    WriteFile("ut.frl", "tidigare\r\n");
+    const std::atomic<bool> stop{true};
+    for (unsigned threads : {1u, 3u}) {
+        ConversionRequest request{"lista.txt", "ut.frl", ReportVersion::Sdb2, GedcomVersion::V551,
+                                  threads, &stop};
+        const ConversionSummary summary = RunConversion(request, folder_);
+        EXPECT_TRUE(summary.interrupted);
+        EXPECT_FALSE(summary.outputWritten);
+        EXPECT_FALSE(summary.notesWritten);
+        EXPECT_EQ(summary.outputError, std::errc::operation_canceled);
+    }
+    EXPECT_EQ(ReadFile("ut.frl"), "tidigare\r\n");
+    EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"lista.txt", "ut.frl"}));
+}
+
+TEST_F(RunConversionTest, ATemporaryFileLeftByAKilledRunIsPassedByAndKept) {
+    WriteFile("lista.txt", kReport);
+    const fs::path left = TemporaryNameFor(In("ut.txt"), 0);
+    EXPECT_EQ(left.filename(), "ut.txt.vok-ej-klar.tmp");
+    WriteFile(left.filename(), "halv rad");
+    const ConversionSummary summary = Run("lista.txt", "ut.txt");
+    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
+    EXPECT_EQ(ReadFile(left.filename()), "halv rad");  // another run's, perhaps still running
+}
+
+TEST_F(RunConversionTest, TwoRunsOnOneNameAtOnceLeaveOneWholeFile) {
+    std::string longer;
+    for (int i = 0; i < 2000; ++i) longer += kReport;
+    WriteFile("kort.txt", kReport);
+    WriteFile("lang.txt", longer);
+    const std::string shortTable = kTableHeader + kTableRow;
+    std::string longTable = kTableHeader;
+    for (int i = 0; i < 2000; ++i) longTable += kTableRow;
+    for (int round = 0; round < 10; ++round) {
+        ConversionSummary first;
+        ConversionSummary second;
+        std::thread other([&] { first = Run("lang.txt", "ut.txt"); });
+        second = Run("kort.txt", "ut.txt");
+        other.join();
+        EXPECT_TRUE(first.outputWritten && second.outputWritten) << "round " << round;
+        const std::string table = ReadFile("ut.txt");
+        EXPECT_TRUE(table == shortTable || table == longTable) << "round " << round;
+        EXPECT_EQ(NamesIn(folder_),
+                  (std::vector<std::string>{"kort.txt", "lang.txt", "ut.txt"}));
+    }
+}
+
+TEST_F(RunConversionTest, AnOutputNameWithAControlCharacterIsRefused) {
+    WriteFile("lista.txt", kReport);
+    for (const char* output : {"ut\n.frl", "ut\r.txt", "u\tt.txt"}) {
+        const ConversionSummary summary = Run("lista.txt", output);
+        EXPECT_FALSE(summary.outputWritten);
+        EXPECT_EQ(summary.outputError, std::errc::invalid_argument);
+    }
+    EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"lista.txt"}));
+}
+
+#ifndef _WIN32
+TEST_F(RunConversionTest, ThroughASymbolicLinkTheFileItLeadsToIsReplaced) {
+    WriteFile("lista.txt", kReport);
+    WriteFile("riktig.txt", "tidigare\r\n");
+    fs::create_symlink("riktig.txt", In("ut.txt"));
+    EXPECT_TRUE(Run("lista.txt", "ut.txt").outputWritten);
+    EXPECT_TRUE(fs::is_symlink(In("ut.txt")));
+    EXPECT_EQ(ReadFile("riktig.txt"), kTableHeader + kTableRow);
+}
+#endif
 
 }  // namespace
 }  // namespace vok
