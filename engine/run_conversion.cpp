@@ -119,7 +119,7 @@ public:
         finalName_ = fs::is_symlink(finalName, ignored) ? fs::canonical(finalName, ignored)
                                                         : finalName;
         if (finalName_.empty()) finalName_ = finalName;
-        existed_ = fs::exists(finalName_, ignored);
+        existed_ = fs::is_regular_file(finalName_, ignored);
         // Refused now, as opening it for writing would be, rather than after the whole run.
         error = CheckReplaceable(finalName_);
         if (error) return false;

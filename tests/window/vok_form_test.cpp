@@ -10,6 +10,7 @@
 
 #include "fake_file_system.h"
 #include "platform.h"
+#include "run_messages.h"
 #include "vok_form.h"
 
 namespace vok {
@@ -526,6 +527,25 @@ TEST(TwipsTest, PixelsAtTheSystemsResolution) {
     EXPECT_EQ(PixelsFromTwips(3945, 144), 395);
     EXPECT_EQ(TwipsFromPixels(263), 3945);
     EXPECT_EQ(TwipsFromPixels(120, 120), 1440);
+}
+
+// An output is written whole or not at all: the message says whether an earlier file is kept.
+TEST(DescribeRun, AnOutputNotWrittenTellsWhyAndThatTheEarlierFileIsKept) {
+    ConversionSummary summary;
+    summary.inputFound = summary.inputOpened = true;
+    summary.kind = OutputKind::Export;
+    summary.outputName = "ut.frl";
+    summary.notesName = "ut.ant";
+    summary.outputOpened = summary.notesOpened = true;
+    summary.outputExisted = true;  // the notes file was not there before
+    summary.outputError = summary.notesError = std::make_error_code(std::errc::no_space_on_device);
+    const RunMessage message = DescribeRun({"in.txt", "ut.frl"}, summary);
+    EXPECT_EQ(message.kind, MessageKind::Warning);
+    EXPECT_EQ(message.text,
+              u8"Importfilen kunde inte skrivas:\nut.frl\nOrsak: disken \u00e4r full.\n"
+              u8"Den skrevs inte; den tidigare filen \u00e4r or\u00f6rd.\n\n"
+              u8"Anteckningsfilen kunde inte skrivas:\nut.ant\nOrsak: disken \u00e4r full.\n\n"
+              u8"Rapporten \u00e4r or\u00f6rd.");
 }
 
 }  // namespace
