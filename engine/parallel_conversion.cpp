@@ -123,6 +123,7 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
     bytes.size = carry.size();
     carry.clear();
     std::size_t wanted = chunkSize;
+    std::size_t searched = 0;  // bytes known to hold no line end that a chunk may end after
     for (;;) {
         while (!exhausted && bytes.size < wanted) {
             // Doubling, so that a line of any length is copied a bounded number of times.
@@ -135,7 +136,12 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
             if (count == 0) exhausted = true;
         }
         if (exhausted) return;
-        const std::size_t cut = LastLineEnd(bytes.View(), ends);
+        // Only what came since the last look is searched (from its last byte on, which may be
+        // a CR whose LF has just arrived): a long line is searched once, not once per read.
+        const std::size_t from = searched > 0 ? searched - 1 : 0;
+        std::size_t cut = LastLineEnd(bytes.View().substr(from), ends);
+        if (cut != std::string_view::npos) cut += from;
+        searched = bytes.size;
         if (cut != std::string_view::npos) {
             carry.assign(bytes.View().substr(cut));
             bytes.size = cut;

@@ -292,6 +292,35 @@ std::error_code CheckReplaceable(const fs::path& name) {
     return FromWindowsError(error);
 }
 
+FileHandle CreateScratchFile() {
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    if (error) return FileHandle();
+    const DWORD process = GetCurrentProcessId();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = folder / (L"vok-" + std::to_wstring(process) + L"-" +
+                                        std::to_wstring(GetTickCount64()) + L"-" +
+                                        std::to_wstring(attempt) + L".tmp");
+        HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return FileHandle();
+        }
+        const int descriptor =
+            _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
+        if (descriptor == -1) {
+            CloseHandle(handle);
+            return FileHandle();
+        }
+        std::FILE* file = _fdopen(descriptor, "w+b");
+        if (file == nullptr) _close(descriptor);
+        return FileHandle(file);
+    }
+    return FileHandle();
+}
+
 std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {
     if (MoveFileExW(temporary.c_str(), name.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
@@ -329,6 +358,19 @@ std::error_code CheckReplaceable(const fs::path& name) {
     }
     if (errno == ENOENT) return {};
     return {errno, std::generic_category()};
+}
+
+FileHandle CreateScratchFile() {
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    if (error) return FileHandle();
+    std::string name = (folder / "vok-XXXXXX").string();
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor == -1) return FileHandle();
+    ::unlink(name.c_str());  // gone from the folder now, and from the disk once closed
+    std::FILE* file = ::fdopen(descriptor, "w+b");
+    if (file == nullptr) ::close(descriptor);
+    return FileHandle(file);
 }
 
 std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {

@@ -1,22 +1,85 @@
 // What a report reader keeps from line to line, and the writing of a finished record.
 #include "reader_state.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
 #include "report_fields.h"
 
 namespace vok {
+
+namespace {
+
+[[noreturn]] void ThrowScratchError() {
+    const std::error_code error = LastSystemError();
+    throw std::system_error(error ? error : std::make_error_code(std::errc::io_error),
+                            "scratch file");
+}
+
+void WriteAll(std::FILE* file, std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ThrowScratchError();
+}
+
+}  // namespace
+
+bool CommentOverflow::TakeOver(std::string& kommentar) {
+    if (unavailable_) return false;
+    if (!file_) file_ = CreateScratchFile();
+    if (!file_) {
+        unavailable_ = true;  // not asked again for every line
+        return false;
+    }
+    WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
+    size_ = kommentar.size() - kKeptInMemory;
+    kommentar.resize(kKeptInMemory);
+    return true;
+}
+
+void CommentOverflow::AppendLine(std::string_view line) {
+    WriteAll(file_.get(), " ");
+    WriteAll(file_.get(), line);
+    size_ += 1 + line.size();
+}
+
+void CommentOverflow::MoveInto(std::string& kommentar) {
+    if (size_ == 0) return;
+    errno = 0;
+    if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+        ThrowScratchError();
+    }
+    const std::size_t start = kommentar.size();
+    kommentar.resize(start + static_cast<std::size_t>(size_));
+    if (std::fread(kommentar.data() + start, 1, static_cast<std::size_t>(size_), file_.get()) !=
+        size_) {
+        ThrowScratchError();
+    }
+    // Closed, so the system removes it; a later record that runs on makes one anew.
+    file_.reset();
+    size_ = 0;
+}
 
 bool ReaderState::Empty() const {
     for (const std::string* field : FieldsOf(record)) {
         if (!field->empty()) return false;
     }
     return PersonnrDate.empty() && EntryLineIndex == 0 && SourceHeaderIndex == 0 &&
-           RegistrationMark == 0 && PendingDateMarkers == 0 && CensusSearchedTo == 0;
+           RegistrationMark == 0 && PendingDateMarkers == 0 && CensusSearchedTo == 0 &&
+           overflow.Empty();
 }
 
 void AppendComment(ReaderState& state, std::string_view line) {
+    if (!state.overflow.Empty()) {  // Kommentar is not empty then: the space goes first
+        state.overflow.AppendLine(line);
+        return;
+    }
     std::string& kommentar = state.record.Kommentar;
     if (!kommentar.empty() || state.PendingDateMarkers > 0) kommentar += ' ';
     kommentar.append(line);
+    if (kommentar.size() > CommentOverflow::kKeptInMemory && state.overflow.TakeOver(kommentar)) {
+        kommentar.shrink_to_fit();
+    }
 }
 
 void WriteRecord(ReaderState& state, RecordSink& sink) {
@@ -25,6 +88,7 @@ void WriteRecord(ReaderState& state, RecordSink& sink) {
     if (record.Personnr.empty()) return;
     if (record.Foddat.empty()) record.Foddat = state.PersonnrDate;
     PutDateMarkersInFront(record.Kommentar, state.PendingDateMarkers);
+    state.overflow.MoveInto(record.Kommentar);
     sink.Take(record, state.RecordCounter);
     // Emptied rather than replaced, so that the next record reuses the fields' storage.
     for (std::string* field : FieldsOf(record)) field->clear();

@@ -8,8 +8,36 @@
 #include <string_view>
 
 #include "death_record.h"
+#include "platform.h"
 
 namespace vok {
+
+// The part of a comment past what memory should hold, in a scratch file that the system removes
+// when it is closed: a record that never closes (a report read as the other version, whose
+// every line becomes a comment) then holds no more memory than that, however long the report.
+// The bytes come back when the record is written. Where no scratch file can be had, the comment
+// stays in memory, as it would without this.
+class CommentOverflow {
+public:
+    // The bytes of Kommentar kept in memory before the rest goes to the scratch file.
+    static constexpr std::size_t kKeptInMemory = 16 * 1024 * 1024;
+
+    bool Empty() const { return size_ == 0; }
+    // Moves what Kommentar holds past the bytes kept in memory to the scratch file; false when
+    // no scratch file can be had. Throws std::system_error when it cannot be written: the comment
+    // would be lost.
+    bool TakeOver(std::string& kommentar);
+    // Appends a space and the line. Only when not Empty(). Throws as TakeOver does.
+    void AppendLine(std::string_view line);
+    // Appends the bytes held to kommentar and empties the overflow. Throws std::system_error when
+    // they cannot be read back.
+    void MoveInto(std::string& kommentar);
+
+private:
+    FileHandle file_;
+    std::uint64_t size_ = 0;
+    bool unavailable_ = false;  // no scratch file could be made
+};
 
 struct ReaderState {
     std::int32_t RecordCounter = 0;  // identity-number lines read; numbers the records
@@ -24,6 +52,7 @@ struct ReaderState {
     // How much of Kyrkobokf is known to hold no census word, so that no text is searched twice.
     std::size_t CensusSearchedTo = 0;
     std::uint32_t recordsWritten = 0;  // for the summary only
+    CommentOverflow overflow;          // the part of Kommentar that memory does not hold
 
     // True where a record has just been written, and at the start: nothing gathered, every
     // entry counter 0. The two counters of the run as a whole are not part of it.

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert_text.h"
+#include "reader_state.h"
+#include "report_fields.h"
 
 namespace vok {
 namespace {
@@ -192,6 +195,45 @@ INSTANTIATE_TEST_SUITE_P(BothVersions, BadInput,
                              return std::string(info.param == ReportVersion::Sdb2 ? "Sdb2"
                                                                                   : "Sdb1");
                          });
+
+}  // namespace
+}  // namespace vok
+
+namespace vok {
+namespace {
+
+// Takes the one record written.
+struct KeepingSink final : RecordSink {
+    DeathRecord kept;
+    void Take(DeathRecord& record, std::int32_t) override { kept = std::move(record); }
+};
+
+TEST(CommentOverflow, ACommentPastWhatMemoryHoldsComesBackWhole) {
+    ReaderState state;
+    state.PendingDateMarkers = 1;
+    std::string expected;
+    // Lines of every size, one of them larger than what memory holds all by itself.
+    const std::size_t sizes[] = {10, CommentOverflow::kKeptInMemory - 20, 3000, 0, 7,
+                                 CommentOverflow::kKeptInMemory + 5, 1};
+    char letter = 'a';
+    for (std::size_t size : sizes) {
+        const std::string line(size, letter++);
+        AppendComment(state, line);
+        expected += ' ' + line;  // after the date marker, every line follows a space
+    }
+    EXPECT_FALSE(state.overflow.Empty());
+    EXPECT_EQ(state.record.Kommentar.size(), CommentOverflow::kKeptInMemory);
+    EXPECT_FALSE(state.Empty());
+
+    state.record.Personnr = "19010203-1234";
+    KeepingSink sink;
+    WriteRecord(state, sink);
+    EXPECT_TRUE(state.Empty());
+    // The marker goes in front with a space of its own.
+    expected = std::string(kDateMismatchMarker) + " " + expected;
+    ASSERT_EQ(sink.kept.Kommentar.size(), expected.size());
+    EXPECT_TRUE(sink.kept.Kommentar == expected);
+}
 
 }  // namespace
 }  // namespace vok
