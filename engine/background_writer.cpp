@@ -40,9 +40,11 @@ bool BackgroundWriter::HandOver(std::unique_ptr<IoBlock>& block, std::size_t siz
     return alongside_.HandOver([&](std::size_t slot) {
         if (failed_) return false;
         // The blocks change places instead of being copied: copying would cost as much again.
+        // The slot's first block is made before anything changes hands, so that memory running
+        // out here leaves the caller's block where it was.
         Piece& piece = pieces_[slot];
+        if (!piece.block) piece.block = std::make_unique_for_overwrite<IoBlock>();
         std::swap(block, piece.block);
-        if (!block) block = std::make_unique_for_overwrite<IoBlock>();  // the slot's first block
         piece.size = size;
         piece.isText = false;
         return true;

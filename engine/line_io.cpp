@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <exception>
 #include <charconv>
 #include <iterator>
@@ -252,5 +253,17 @@ bool LineWriter::Flush() {
     }
     return !failed_;
 }
+
+TextFileLines::TextFileLines(std::FILE* file)
+    : reader_(std::make_unique<LineReader>(
+          file == nullptr ? ByteSource{} : ByteSource([file](char* buffer, std::size_t capacity) {
+              return std::fread(buffer, 1, capacity, file);
+          }))) {}
+
+TextFileLines::~TextFileLines() = default;
+
+bool TextFileLines::AtEnd() { return reader_->AtEnd(); }
+
+std::string_view TextFileLines::ReadLine() { return reader_->ReadLine(); }
 
 }  // namespace vok

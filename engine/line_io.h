@@ -12,6 +12,7 @@
 
 #include "background_writer.h"
 #include "io_block.h"
+#include "text_file_lines.h"
 
 namespace vok {
 

@@ -365,11 +365,12 @@ struct SharedRun {
     std::vector<ChunkBytes> freeBytes;          // buffers of written chunks, for the next ones
     bool readingDone = false;
     bool stopping = false;  // the run is over, or has failed: every thread ends
+    bool finished = false;  // every chunk is written: a thread failing from now on loses nothing
     std::error_code failure;
 
     // Called with the mutex held.
     void Fail(std::error_code why) {
-        if (!failure) failure = why;
+        if (!failure && !finished) failure = why;
         stopping = true;
         progress.notify_all();
         work.notify_all();
@@ -381,9 +382,6 @@ struct SharedRun {
 };
 
 std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
-std::error_code NoThread() {
-    return std::make_error_code(std::errc::resource_unavailable_try_again);
-}
 
 // Runs body; what it throws (memory running out, above all) fails the run instead of ending the
 // program, as it would on a thread of its own.
@@ -421,6 +419,10 @@ Task NextTask(SharedRun& run) {
 void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
           TextPool& texts) {
     FailingRunOnThrow(run, [&] {
+        {
+            std::lock_guard lock(run.mutex);
+            if (run.stopping) return;  // started too late to be needed
+        }
         ChunkConverter converter(readLine, ends, format);
         std::unique_lock lock(run.mutex);
         for (;;) {
@@ -495,15 +497,17 @@ public:
         run_.work.notify_all();
         for (std::thread& thread : threads_) thread.join();
     }
-    // False when the system gives no thread.
+    // Why no thread was started, when none was: the system gave none, or memory ran out.
     template <typename Body>
-    bool Start(Body body) {
+    std::error_code Start(Body body) {
         try {
             threads_.emplace_back(std::move(body));
-        } catch (...) {  // no thread (system_error), or no memory for one (bad_alloc)
-            return false;
+        } catch (const std::system_error& error) {
+            return error.code();
+        } catch (...) {
+            return OutOfMemory();
         }
-        return true;
+        return {};
     }
     std::size_t Count() const { return threads_.size(); }
     void Reserve(std::size_t count) { threads_.reserve(count); }
@@ -533,7 +537,10 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
                        (run.readingDone && run.chunks.empty());
             });
             if (run.stopping) return false;
-            if (run.chunks.empty()) return true;
+            if (run.chunks.empty()) {
+                run.finished = true;
+                return true;
+            }
             if (run.chunks.front()->filled) {
                 write = run.chunks.front().get();
             } else {
@@ -604,14 +611,17 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             texts.Reserve();
             running.Reserve(std::size_t{threads} + 1);
             ChunkConverter converter(readLine, ends, format);
-            for (unsigned i = 0; i < threads; ++i) {
-                if (!running.Start([&] { Work(run, readLine, ends, format, texts); })) break;
+            std::error_code noThread;
+            for (unsigned i = 0; i < threads && !noThread; ++i) {
+                noThread = running.Start([&] { Work(run, readLine, ends, format, texts); });
             }
             // Fewer workers than asked for only make it slower; none, or no reading ahead, is a
             // run that cannot be made.
-            if (running.Count() == 0 ||
-                !running.Start([&] { ReadAhead(run, source, ends, chunkSize, inFlight); })) {
-                run.FailLocked(NoThread());
+            if (running.Count() > 0) {
+                noThread = running.Start([&] { ReadAhead(run, source, ends, chunkSize, inFlight); });
+            }
+            if (noThread) {
+                run.FailLocked(noThread);
                 return;
             }
             whole = MergeAndWrite(run, job, converter, texts, state);

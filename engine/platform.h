@@ -1,4 +1,5 @@
-// Everything the engine needs from the operating system: the program's folder, names, files.
+// Everything the engine needs from the operating system: names, files, errors. What its callers
+// need of it too is in file_names.h.
 #pragma once
 
 #include <cstdio>
@@ -7,29 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "file_names.h"
+
 namespace vok {
-
-// The folder separator the system writes: "\" on Windows, "/" elsewhere. On Windows "/" separates
-// folders too.
-#ifdef _WIN32
-inline constexpr char kFolderSeparator = '\\';
-#else
-inline constexpr char kFolderSeparator = '/';
-#endif
-
-// The folder that holds the running program file.
-std::filesystem::path ProgramFolder();
-
-// A name without a folder separator is taken from programFolder; any other name stays as typed.
-// On Windows a drive designation ("C:lista.txt") also makes a name with a folder: the current
-// folder of that drive.
-std::filesystem::path ResolveReportName(const std::filesystem::path& typed,
-                                        const std::filesystem::path& programFolder);
-
-// The existence test: an ordinary file, not a folder, not hidden (on POSIX: a name starting
-// with "."), not a system file, not a device. Wildcards are not expanded; a name that cannot be
-// looked up counts as missing.
-bool IsOrdinaryFile(const std::filesystem::path& name);
 
 // True when both names lead to the same existing file, however they are spelt: links, and on
 // Windows case, either separator, ".", short 8.3 names and long-name prefixes.
@@ -38,12 +19,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // The name in Windows-1252 for writing into a file; characters the code page lacks become "?".
 std::string NameInWindows1252(const std::filesystem::path& name);
 
-struct FileCloser {
-    void operator()(std::FILE* file) const;
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-FileHandle OpenForReading(const std::filesystem::path& name);
 FileHandle OpenForWriting(const std::filesystem::path& name);  // created, or emptied when it exists
 // Creates a file that did not exist, for writing; none when the name exists already (EEXIST),
 // so that two runs never write into one file.

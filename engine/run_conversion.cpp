@@ -125,13 +125,13 @@ public:
         if (error) return false;
         constexpr unsigned kAttempts = 100;
         for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-            const fs::path temporary = TemporaryNameFor(finalName_, attempt);
+            // The name is kept before the file is made, so that the file is removed however
+            // this ends (memory may run out on the way).
+            temporary_ = TemporaryNameFor(finalName_, attempt);
             errno = 0;
-            file_ = create(temporary);
-            if (file_) {
-                temporary_ = temporary;
-                return true;
-            }
+            file_ = create(temporary_);
+            if (file_) return true;
+            temporary_.clear();
             error = LastSystemError();
             if (error != std::errc::file_exists) return false;  // a name taken: try the next
         }
@@ -222,10 +222,14 @@ bool Convert(const ConversionRequest& request, ConversionSummary& summary, std::
         }
         whole = job.output.Flush() && job.notes.Flush() && whole;
         summary.recordsWritten = job.recordsWritten;
-        // What went wrong other than a write (which the sinks told) is the outputs' reason.
-        if (job.failure) {
+        // A write that failed (its sink told why) stopped the run, and so is the reason of the
+        // other output too; otherwise what went wrong on the way is.
+        const std::error_code cause = summary.outputError  ? summary.outputError
+                                      : summary.notesError ? summary.notesError
+                                                           : job.failure;
+        if (!whole && cause) {
             for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
-                if (!*error) *error = job.failure;
+                if (!*error) *error = cause;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -405,13 +409,11 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
         summary.outputWritten = summary.outputOpened && output.PutInPlace(summary.outputError);
         summary.notesWritten = summary.notesOpened && notes.PutInPlace(summary.notesError);
-    } catch (...) {  // memory ran out outside the conversion itself
-        summary.outputWritten = false;
+    } catch (...) {  // memory ran out outside the conversion itself, perhaps before the kind
+        summary.outputWritten = false;  // was known
         summary.notesWritten = false;
         if (!summary.outputError) summary.outputError = OutOfMemory();
-        if (summary.kind == OutputKind::Export && !summary.notesError) {
-            summary.notesError = OutOfMemory();
-        }
+        if (!summary.notesError) summary.notesError = OutOfMemory();
     }
     return summary;
 }

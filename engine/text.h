@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "windows1252.h"
+
 namespace vok {
 
 // The small helpers are defined here, inline, because the readers call them several times for
@@ -34,17 +36,6 @@ char UpperCp1252(char c);
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 
-// Windows-1252 and Unicode, at the edges where Vok's texts meet a toolkit or a file name. Every
-// byte is one character; the five bytes the code page leaves unassigned stand for the control
-// characters of the same number, as Windows maps them. Characters the code page lacks, and bytes
-// that are no valid UTF-8, become one "?" each.
-char32_t CodePointOfWindows1252(char byte);
-
-// Decodes one UTF-8 sequence at the front of text (which must not be empty): the code point and
-// the bytes it took, or 0 bytes when the sequence is invalid (overlong, a surrogate, out of
-// range, cut short).
-std::pair<char32_t, std::size_t> DecodeUtf8(std::u8string_view text);
-
 // Appends a code point below 0x10000 (every character of Windows-1252 and the DOS code pages)
 // to a UTF-8 text of bytes or of char8_t.
 template <typename Text>
@@ -61,8 +52,6 @@ void AppendUtf8(Text& text, char32_t code) {
         text += static_cast<Unit>(0x80 | (code & 0x3F));
     }
 }
-std::u8string Utf8FromWindows1252(std::string_view bytes);
-std::string Windows1252FromUtf8(std::u8string_view text);
 
 // True when the first keyword.size() characters of text, lower-cased, equal keyword.
 bool StartsWithLowered(std::string_view text, std::string_view keyword);

@@ -10,9 +10,9 @@
 #include <vector>
 #include <version>
 
-#include "line_io.h"
-#include "platform.h"
-#include "text.h"
+#include "file_names.h"
+#include "text_file_lines.h"
+#include "windows1252.h"
 
 namespace vok {
 namespace {
@@ -105,10 +105,7 @@ std::string BuiltInUsageText() {
 std::string UsageTextFromFile(const fs::path& helpFile,
                               const std::function<FileHandle(const fs::path&)>& openForReading) {
     const FileHandle file = openForReading(helpFile);
-    std::FILE* const stream = file.get();
-    LineReader reader([stream](char* buffer, std::size_t capacity) -> std::size_t {
-        return stream != nullptr ? std::fread(buffer, 1, capacity, stream) : 0;
-    });
+    TextFileLines reader(file.get());
     std::string usage;
     do {
         const std::string_view line = reader.ReadLine();

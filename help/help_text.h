@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "file_names.h"
 
 namespace vok {
 

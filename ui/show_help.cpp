@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "qt_text.h"
-#include "text.h"
+#include "windows1252.h"
 
 namespace vok {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "browse_lists.h"
-#include "platform.h"
+#include "file_names.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

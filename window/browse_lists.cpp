@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text.h"
+#include "windows1252.h"
 
 namespace vok {
 

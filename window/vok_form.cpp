@@ -8,7 +8,7 @@
 
 #include "conversion.h"
 #include "help_text.h"
-#include "platform.h"
+#include "file_names.h"
 #include "report_version.h"
 
 namespace vok {

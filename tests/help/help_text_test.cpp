@@ -20,7 +20,7 @@
 
 #include "help_text.h"
 #include "qt_text.h"
-#include "text.h"
+#include "windows1252.h"
 #include "vok_window.h"
 
 namespace {

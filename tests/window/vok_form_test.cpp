@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
-#include "platform.h"
+#include "file_names.h"
 #include "run_messages.h"
 #include "vok_form.h"
 
