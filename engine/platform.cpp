@@ -321,7 +321,7 @@ FileHandle CreateScratchFile() {
     return FileHandle();
 }
 
-std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {
+std::error_code MoveIntoPlace(const fs::path& temporary, const fs::path& name) {
     if (MoveFileExW(temporary.c_str(), name.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         return {};
@@ -373,7 +373,7 @@ FileHandle CreateScratchFile() {
     return FileHandle(file);
 }
 
-std::error_code ReplaceFile(const fs::path& temporary, const fs::path& name) {
+std::error_code MoveIntoPlace(const fs::path& temporary, const fs::path& name) {
     // The new file gets the earlier one's access rights, as writing into it would have kept.
     struct stat earlier {};
     if (::stat(name.c_str(), &earlier) == 0) ::chmod(temporary.c_str(), earlier.st_mode & 07777);

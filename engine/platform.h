@@ -40,7 +40,7 @@ std::error_code CheckReplaceable(const std::filesystem::path& name);
 
 // Puts the whole file temporary in the place of name in one step: whoever opens name finds the
 // earlier file or the new one, never a part of either. An earlier file's access rights are kept.
-std::error_code ReplaceFile(const std::filesystem::path& temporary,
+std::error_code MoveIntoPlace(const std::filesystem::path& temporary,
                             const std::filesystem::path& name);
 
 // Deletes a file; nothing when it is not there.

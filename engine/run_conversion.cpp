@@ -153,7 +153,7 @@ public:
     // Puts the closed, whole file in place of the final name.
     bool PutInPlace(std::error_code& error) {
         if (temporary_.empty()) return true;  // written directly
-        error = ReplaceFile(temporary_, finalName_);
+        error = MoveIntoPlace(temporary_, finalName_);
         if (error) return false;
         temporary_.clear();
         return true;
