@@ -81,8 +81,7 @@ Converted Convert(std::string_view report, ReportVersion version, OutputKind kin
     job.input.SetLineEnds(LineEndsOf(report));
     job.outputHeaderName = "ut.frl";
     job.notesHeaderName = "ut.ant";
-    ConvertReport(job);
-    Require(!job.records.Failed(), "memory sinks take every record");
+    Require(ConvertReport(job), "memory sinks take every record");
     Require(job.output.Flush(), "a memory sink takes every block");
     Require(job.notes.Flush(), "a memory sink takes every block");
     result.recordsWritten = job.recordsWritten;
