@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 #include <system_error>
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <io.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +241,11 @@ std::error_code FromWindowsError(DWORD error) {
 
 }  // namespace
 
+void ClearSystemError() {
+    errno = 0;
+    SetLastError(ERROR_SUCCESS);
+}
+
 std::error_code LastSystemError() {
     // The C library's calls set errno; the system's own set the last error.
     const DWORD error = GetLastError();
@@ -329,6 +334,8 @@ std::error_code MoveIntoPlace(const fs::path& temporary, const fs::path& name) {
     return FromWindowsError(GetLastError());
 }
 #else
+void ClearSystemError() { errno = 0; }
+
 std::error_code LastSystemError() { return {errno, std::generic_category()}; }
 
 FileHandle CreateForWriting(const fs::path& name) {

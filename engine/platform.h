@@ -46,7 +46,9 @@ std::error_code MoveIntoPlace(const std::filesystem::path& temporary,
 // Deletes a file; nothing when it is not there.
 void RemoveFile(const std::filesystem::path& name);
 
-// The error the last failed call of this thread left, as the system told it.
+// The error the last failed call of this thread left, as the system told it; cleared before the
+// call, so that an earlier call's error is not taken for it.
 std::error_code LastSystemError();
+void ClearSystemError();
 
 }  // namespace vok

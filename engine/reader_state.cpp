@@ -18,7 +18,7 @@ namespace {
 }
 
 void WriteAll(std::FILE* file, std::string_view bytes) {
-    errno = 0;
+    ClearSystemError();
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ThrowScratchError();
 }
 
@@ -45,7 +45,7 @@ void CommentOverflow::AppendLine(std::string_view line) {
 
 void CommentOverflow::MoveInto(std::string& kommentar) {
     if (size_ == 0) return;
-    errno = 0;
+    ClearSystemError();
     if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
         ThrowScratchError();
     }

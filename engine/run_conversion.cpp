@@ -57,7 +57,7 @@ ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error,
             stopped = true;
             return std::size_t{0};
         }
-        errno = 0;
+        ClearSystemError();
         const std::size_t count = std::fread(buffer, 1, capacity, file);
         if (count == 0 && std::ferror(file) != 0) {
             readFailed = true;
@@ -70,7 +70,7 @@ ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error,
 ByteSink FileSink(std::FILE* file, std::error_code& error) {
     if (file == nullptr) return {};
     return [file, &error](std::string_view bytes) {
-        errno = 0;
+        ClearSystemError();
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         if (!written && !error) error = LastSystemError();
         return written;
@@ -109,7 +109,7 @@ public:
     // Makes the file to write into; false, with the reason, when none can be had.
     bool Open(const fs::path& finalName, const FileOpener& create, std::error_code& error) {
         if (IsSpecialFile(finalName)) {
-            errno = 0;
+            ClearSystemError();
             file_ = OpenForWriting(finalName);
             if (!file_) error = LastSystemError();
             return file_ != nullptr;
@@ -128,7 +128,7 @@ public:
             // The name is kept before the file is made, so that the file is removed however
             // this ends (memory may run out on the way).
             temporary_ = TemporaryNameFor(finalName_, attempt);
-            errno = 0;
+            ClearSystemError();
             file_ = create(temporary_);
             if (file_) return true;
             temporary_.clear();
@@ -144,7 +144,7 @@ public:
     // Closes the file; false, with the reason, when what was written did not reach the disk.
     bool Close(std::error_code& error) {
         if (!file_) return false;
-        errno = 0;
+        ClearSystemError();
         const bool closed = CloseFile(std::move(file_));
         if (!closed && !error) error = LastSystemError();
         return closed;
@@ -363,7 +363,7 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         if (!IsOrdinaryFile(inputName)) return summary;
         summary.inputFound = true;
 
-        errno = 0;
+        ClearSystemError();
         FileHandle input = openers.forReading(inputName);
         summary.inputOpened = input != nullptr;
         if (!input) summary.inputError = LastSystemError();
