@@ -327,11 +327,21 @@ FileHandle CreateScratchFile() {
 }
 
 std::error_code MoveIntoPlace(const fs::path& temporary, const fs::path& name) {
-    if (MoveFileExW(temporary.c_str(), name.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-        return {};
+    // A file that another program has open for a moment (a virus scanner, the search indexer,
+    // another run putting its own file there) cannot be replaced until it lets go: a second or
+    // so is waited for before that is the answer.
+    constexpr int kTries = 20;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0) Sleep(50);
+        if (MoveFileExW(temporary.c_str(), name.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return {};
+        }
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
     }
-    return FromWindowsError(GetLastError());
+    return FromWindowsError(error);
 }
 #else
 void ClearSystemError() { errno = 0; }

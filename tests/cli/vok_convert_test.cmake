@@ -357,8 +357,7 @@ elseif(CASE STREQUAL "output_name_control_character")
   # Windows refuses such a name; elsewhere it would break the export's header line.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   foreach(output "ut\n.frl" "ut\r.txt" "u\tt.txt")
-    execute_process(COMMAND "${VOK_CONVERT}" in.txt "${output}"
-                    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE status ERROR_VARIABLE err)
+    run(in.txt "${output}")
     expect_usage_error()
     if(NOT err MATCHES "utfilens namn innehåller ett styrtecken")
       fail("message '${err}' does not name the control character")

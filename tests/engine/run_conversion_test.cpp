@@ -478,7 +478,13 @@ TEST_F(RunConversionTest, TwoRunsOnOneNameAtOnceLeaveOneWholeFile) {
         std::thread other([&] { first = Run("lang.txt", "ut.txt"); });
         second = Run("kort.txt", "ut.txt");
         other.join();
-        EXPECT_TRUE(first.outputWritten && second.outputWritten) << "round " << round;
+        // Both are put in place, one after the other. Where the system cannot replace a file
+        // that the other run has open for a moment (Windows), one may say it was not written;
+        // never may a file be torn.
+        EXPECT_TRUE(first.outputWritten || second.outputWritten) << "round " << round;
+        for (const ConversionSummary* run : {&first, &second}) {
+            EXPECT_TRUE(run->outputWritten || run->outputError) << "round " << round;
+        }
         const std::string table = ReadFile("ut.txt");
         EXPECT_TRUE(table == shortTable || table == longTable) << "round " << round;
         EXPECT_EQ(NamesIn(folder_),
