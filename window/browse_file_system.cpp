@@ -163,7 +163,7 @@ public:
         std::error_code error;
         for (fs::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
              entry.increment(error)) {
-            if (!IsOrdinaryFile(entry->path())) continue;
+            if (!vok::IsOrdinaryFile(entry->path())) continue;
             if (auto name = Utf8Name(entry->path())) names.push_back(std::move(*name));
         }
         return names;
@@ -180,6 +180,10 @@ public:
 };
 
 }  // namespace
+
+bool BrowseFileSystem::IsOrdinaryFile(std::u8string_view name) {
+    return !name.empty() && vok::IsOrdinaryFile(PathOf(name));
+}
 
 BrowseFileSystem& BrowseFileSystemOfThisMachine() {
     static ThisMachine machine;

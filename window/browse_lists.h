@@ -45,6 +45,9 @@ public:
     virtual std::vector<std::u8string> OrdinaryFiles(std::u8string_view folder) = 0;
     // The full name of an entry of a folder.
     virtual std::u8string Join(std::u8string_view folder, std::u8string_view name) = 0;
+    // Whether a full name is a file a conversion accepts as its input, as OrdinaryFiles lists
+    // them; a name dropped on the window must be one. The machine's own test unless replaced.
+    virtual bool IsOrdinaryFile(std::u8string_view name);
 };
 
 // The file system of the machine the program runs on.

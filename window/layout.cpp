@@ -1,9 +1,12 @@
 // The window's layout on resize: fourteen steps over the controls' places, in twips.
 #include "layout.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include "design.h"
 
 namespace vok {
 namespace {
@@ -38,7 +41,69 @@ std::optional<std::int32_t> ToInt32(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
+constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
+
+// Inside an area of that size, measured from its top left corner, with no negative size.
+bool Within(const Place& place, int width, int height) {
+    return place.left >= 0 && place.top >= 0 && place.width >= 0 && place.height >= 0 &&
+           Twips(place.left) + place.width <= width && Twips(place.top) + place.height <= height;
+}
+
+// Lays the design's places out for a client area and tells whether every control then lies
+// inside its container, each frame inside the client area. From the design's places, since a
+// step that fails keeps what the window held before, and the design is what every window starts
+// from.
+bool EveryControlInside(ClientTwips client) {
+    std::array<Place, kControlCount> places{};
+    for (const ControlDesign& design : kDesign) places[Index(design.control)] = design.place;
+
+    WindowGeometry before;
+    before.clientWidth = client.width;
+    before.clientHeight = client.height;
+    before.outerHeight = client.height;  // no caption bar: only the difference counts
+    before.Frame2 = places[Index(Control::Frame2)];
+    before.Filnamn1 = places[Index(Control::Filnamn_1)];
+    before.Filnamn2 = places[Index(Control::Filnamn_2)];
+    before.Check1_1 = places[Index(Control::Check1_1)];
+    before.Frame1 = places[Index(Control::Frame1)];
+    before.Dir1 = places[Index(Control::Dir1)];
+    before.Drive1 = places[Index(Control::Drive1)];
+    before.File1 = places[Index(Control::File1)];
+    before.Combo1 = places[Index(Control::Combo1)];
+    const WindowGeometry after = ComputeLayout(before);
+    if (after.outerHeight != client.height) return false;  // the window would not stay so high
+    places[Index(Control::Frame2)] = after.Frame2;
+    places[Index(Control::Filnamn_1)] = after.Filnamn1;
+    places[Index(Control::Filnamn_2)] = after.Filnamn2;
+    places[Index(Control::Frame1)] = after.Frame1;
+    places[Index(Control::Dir1)] = after.Dir1;
+    places[Index(Control::Drive1)] = after.Drive1;
+    places[Index(Control::File1)] = after.File1;
+    places[Index(Control::Combo1)] = after.Combo1;
+
+    for (const ControlDesign& design : kDesign) {
+        Place container{0, 0, client.width, client.height};
+        if (design.container == Container::Frame2) container = places[Index(Control::Frame2)];
+        if (design.container == Container::Frame1) container = places[Index(Control::Frame1)];
+        if (!Within(places[Index(design.control)], container.width, container.height)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+ClientTwips MinimumClientArea() {
+    // The layout sets widths from the client width and heights from the client height, each
+    // apart: the narrowest width at the design's height, then the lowest height at that width.
+    // A few thousand layouts of arithmetic, done once.
+    static const ClientTwips least = [] {
+        ClientTwips size{kDesignClientWidth, kDesignClientHeight};
+        while (size.width > 0 && EveryControlInside({size.width - 1, size.height})) --size.width;
+        while (size.height > 0 && EveryControlInside({size.width, size.height - 1})) --size.height;
+        return size;
+    }();
+    return least;
+}
 
 double RoundHalfToEven(double value) {
     const double below = std::floor(value);

@@ -13,6 +13,12 @@ struct Place {
     int height = 0;
 };
 
+// A size of the client area in twips.
+struct ClientTwips {
+    int width = 0;
+    int height = 0;
+};
+
 // The geometry the layout reads and writes. Frame2 and Frame1 lie in the client area; the
 // name boxes and Check1(1) in Frame2; Dir1, Drive1, File1 and Combo1 in Frame1.
 struct WindowGeometry {
@@ -33,6 +39,10 @@ struct WindowGeometry {
 // Runs the fourteen layout steps over the geometry and gives the new places and the new outer
 // height of the window. A step that fails leaves what it would have changed as it was.
 WindowGeometry ComputeLayout(const WindowGeometry& before);
+
+// The smallest client area, in twips, at which every control of the design still lies inside
+// it after the layout; neither window may be made smaller.
+ClientTwips MinimumClientArea();
 
 // Rounds to the nearest whole number, a value exactly halfway going to the even neighbour.
 double RoundHalfToEven(double value);

@@ -215,6 +215,17 @@ void VokForm::Option1_Choose(int index) {
     if (index == 0 || index == 1) state_.option1 = index;
 }
 
+void VokForm::StartWithName(std::u8string name) { state_.filnamn[1] = std::move(name); }
+
+void VokForm::DropFiles(int box, const std::vector<std::u8string>& names) {
+    const std::size_t target = box == 2 ? 2 : 1;
+    for (const std::u8string& name : names) {
+        if (!files_.IsOrdinaryFile(name)) continue;
+        state_.filnamn[target] = name;
+        return;
+    }
+}
+
 // ---- Writes
 
 void VokForm::SetCheck1(int index, int value) {

@@ -123,6 +123,14 @@ public:
     void Filnamn_Edit(int index, std::u8string text);
     void Option1_Choose(int index);
 
+    // The name the program was started with ("vok RAPPORT.TXT", Explorer's "Öppna med"): it goes
+    // into In, as if typed. Called once, after Form_Load.
+    void StartWithName(std::u8string name);
+    // Files dropped on the window: on the Ut box (box 2) the first fills Ut, anywhere else In.
+    // The first name that is an ordinary file counts (a folder is passed over, as the conversion
+    // would refuse it); with none, nothing changes.
+    void DropFiles(int box, const std::vector<std::u8string>& names);
+
     // ---- Writes a handler makes, with the events they raise.
     // Writes a toggle's value; a change raises Check1 Click at once, nested.
     void SetCheck1(int index, int value);

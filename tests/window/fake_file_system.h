@@ -64,6 +64,14 @@ public:
         return joined + std::u8string(name);
     }
 
+    bool IsOrdinaryFile(std::u8string_view name) override {
+        const std::size_t slash = name.rfind(u8'/');
+        if (slash == std::u8string_view::npos) return false;
+        const std::u8string folder(slash == 0 ? u8"/" : name.substr(0, slash));
+        const auto found = folders_.find(folder);
+        return found != folders_.end() && found->second.count(std::u8string(name.substr(slash + 1)));
+    }
+
 private:
     std::map<std::u8string, std::set<std::u8string>> folders_;
 };

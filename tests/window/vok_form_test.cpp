@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -462,6 +463,123 @@ TEST_F(FormFixture, SlutaEndsTheProgram) {
     VokForm form = Loaded();
     form.Command1_Click(0);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end"});
+}
+
+TEST_F(FormFixture, TheNameStartedWithGoesIntoInAsTyped) {
+    for (const char8_t* typed :
+         {u8"RAPPORT.TXT", u8"/data/RAPPORT.TXT", u8"Data/d\u00f6da 1990.txt", u8"/saknas/in.txt"}) {
+        const std::u8string name = typed;
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        VokForm form = Loaded();
+        form.StartWithName(name);
+        EXPECT_EQ(form.State().filnamn[1], name);
+        EXPECT_EQ(form.State().filnamn[2], u8"FilUt.Txt");
+        EXPECT_EQ(form.Request().inputName, fs::path(name));
+        // Nothing else of the start state moves.
+        EXPECT_EQ(form.State().frame1Caption, kBrowse);
+        EXPECT_EQ(form.State().dirPath, u8"/data");
+    }
+}
+
+TEST_F(FormFixture, ADropFillsUtOnTheUtBoxAndInAnywhereElse) {
+    files.AddFile(u8"/data", u8"andra.txt");
+    const std::u8string rapport = u8"/data/RAPPORT.TXT";
+    const std::u8string andra = u8"/data/andra.txt";
+    const struct {
+        const char* what;
+        int box;
+        std::vector<std::u8string> names;
+        std::u8string in, ut;
+    } cases[] = {
+        {"on In", 1, {rapport}, rapport, u8"FilUt.Txt"},
+        {"on Ut", 2, {rapport}, u8"Filin.Txt", rapport},
+        {"on the window elsewhere", 0, {rapport}, rapport, u8"FilUt.Txt"},
+        {"on a list", 11, {andra}, andra, u8"FilUt.Txt"},
+        {"several files: the first", 2, {andra, rapport}, u8"Filin.Txt", andra},
+        {"a folder first is passed over", 1, {u8"/data/Arkiv", rapport, andra}, rapport,
+         u8"FilUt.Txt"},
+        {"a name that is no longer there is passed over", 2, {u8"/data/borta.txt", andra},
+         u8"Filin.Txt", andra},
+        {"only a folder: nothing changes", 1, {u8"/data/Arkiv"}, u8"Filin.Txt", u8"FilUt.Txt"},
+        {"nothing dropped", 2, {}, u8"Filin.Txt", u8"FilUt.Txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VokForm form = Loaded();
+        Perform(form, ClickUt);
+        form.DropFiles(c.box, c.names);
+        EXPECT_EQ(form.State().filnamn[1], c.in);
+        EXPECT_EQ(form.State().filnamn[2], c.ut);
+        // A drop is no click: the browse target stays where it was.
+        EXPECT_EQ(form.State().frame1Tag, u8"2");
+        EXPECT_EQ(form.State().check1[2], 1);
+    }
+}
+
+// The controls that do not lie inside their container once the form is laid out for a client
+// area, or that a frame does not lie inside the client area; also any with a negative size.
+std::vector<std::string> ControlsOutside(const VokForm& form, ClientTwips client) {
+    const auto inside = [](const Place& place, const Place& area) {
+        return place.width >= 0 && place.height >= 0 && place.left >= 0 && place.top >= 0 &&
+               place.left + place.width <= area.width && place.top + place.height <= area.height;
+    };
+    const char* const names[] = {"Command1(2)", "Command1(1)", "Command1(0)", "Option1(0)",
+                                 "Option1(1)",  "Frame2",      "Check1(1)",   "Check1(2)",
+                                 "Filnamn(1)",  "Filnamn(2)",  "Frame1",      "Dir1",
+                                 "File1",       "Drive1",      "Combo1"};
+    std::vector<std::string> outside;
+    for (const ControlDesign& design : kDesign) {
+        const Place area = design.container == Container::Frame2 ? form.PlaceOf(Control::Frame2)
+                           : design.container == Container::Frame1
+                               ? form.PlaceOf(Control::Frame1)
+                               : Place{0, 0, client.width, client.height};
+        if (!inside(form.PlaceOf(design.control), area)) {
+            outside.emplace_back(names[static_cast<std::size_t>(design.control)]);
+        }
+    }
+    return outside;
+}
+
+std::optional<int> LaidOut(VokForm& form, ClientTwips client) {
+    return form.Form_Resize({client.width, client.height, client.height + 450, false});
+}
+
+TEST_F(FormFixture, TheSmallestClientAreaKeepsEveryControlInside) {
+    const ClientTwips least = MinimumClientArea();
+    // The width is bound by the option "SDB1" (3150 + 765), which never moves; the height by the
+    // lists, which come to 0 high: the top of Frame1, the top of Dir1, the bottom row and two
+    // margins (1440 + 240 + 315 + 2 * 90).
+    EXPECT_EQ(least.width, 3915);
+    EXPECT_EQ(least.height, 2175);
+
+    const struct {
+        const char* what;
+        ClientTwips client;
+        std::vector<std::string> outside;
+    } cases[] = {
+        {"design size", {kDesignClientWidth, kDesignClientHeight}, {}},
+        {"the smallest", least, {}},
+        {"the smallest width, higher", {least.width, 6000}, {}},
+        {"one twip narrower", {least.width - 1, least.height}, {"Option1(1)"}},
+        // Lists of a negative height are refused and keep the design's height, below the frame.
+        {"one twip lower", {least.width, least.height - 1}, {"Dir1", "File1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VokForm form = Loaded();
+        const std::optional<int> height = LaidOut(form, c.client);
+        EXPECT_EQ(ControlsOutside(form, c.client), c.outside);
+        if (c.outside.empty()) {
+            EXPECT_EQ(height, c.client.height);  // the window stays so high
+        }
+    }
+
+    // Down to the smallest area from a larger one, as a user drags the border: still inside.
+    VokForm form = Loaded();
+    LaidOut(form, {6000, 5000});
+    LaidOut(form, least);
+    EXPECT_EQ(ControlsOutside(form, least), std::vector<std::string>{});
+    EXPECT_EQ(form.PlaceOf(Control::Dir1).height, 0);
 }
 
 struct ResizeCase {
