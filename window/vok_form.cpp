@@ -36,13 +36,9 @@ private:
 }  // namespace
 
 std::filesystem::path FolderForBareNames() {
-#ifdef _WIN32
-    return ProgramFolder();
-#else
     std::error_code error;
     std::filesystem::path folder = std::filesystem::current_path(error);
     return error ? ProgramFolder() : folder;
-#endif
 }
 
 VokForm::VokForm(BrowseFileSystem& files, FormHost& host) : files_(files), host_(host) {

@@ -70,9 +70,11 @@ struct FormState {
     std::vector<std::u8string> comboItems;
 };
 
-// Where names typed without a folder are taken from: on Windows the program's own folder, where
-// it was always put; elsewhere the folder Vok was started from (the home folder from the desktop
-// menu), since the folder of an installed program there is a system folder no user may write.
+// Where names typed without a folder are taken from: the folder Vok was started from, on every
+// system. A copy started in its own folder, as Vok always was, finds its files there as before;
+// one installed among the programs (the Windows installer, a Linux package) is started from
+// elsewhere (the home folder from the desktop menu), and the folder of an installed program is
+// one no user may write. The program's folder only when the start folder cannot be read.
 std::filesystem::path FolderForBareNames();
 
 // The client area as the toolkit reports it, in twips.

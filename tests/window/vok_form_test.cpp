@@ -443,6 +443,40 @@ TEST_F(FormFixture, AReportOfTheOtherVersionIsOfferedAsThatVersion) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle", "information"}));
 }
 
+// The process's current folder for the length of a test.
+class StartFolder {
+public:
+    explicit StartFolder(const fs::path& folder) : before_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~StartFolder() {
+        std::error_code error;
+        fs::current_path(before_, error);
+    }
+    StartFolder(const StartFolder&) = delete;
+    StartFolder& operator=(const StartFolder&) = delete;
+
+private:
+    fs::path before_;
+};
+
+// On every system, Windows too: the program's own folder is not where the user works.
+TEST_F(FormFixture, BareNamesComeFromTheFolderVokWasStartedFrom) {
+    const RunFolder run;
+    run.Write("rapport.txt", kSdb2Report);
+    const StartFolder start(run.path);
+    ASSERT_FALSE(fs::equivalent(run.path, ProgramFolder()));
+    EXPECT_TRUE(fs::equivalent(FolderForBareNames(), run.path));
+
+    VokForm form = Loaded();
+    form.Filnamn_Edit(1, u8"rapport.txt");
+    form.Filnamn_Edit(2, u8"lista.txt");
+    form.Command1_Click(2);
+    EXPECT_EQ(host.noticeKind, MessageKind::Information)
+        << std::string(host.notice.begin(), host.notice.end());
+    EXPECT_TRUE(fs::is_regular_file(run.path / "lista.txt"));
+}
+
 TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
     VokForm form = Loaded();
     Perform(form, ClickUt);
