@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -147,17 +148,14 @@ std::string WithYear(std::string_view notice, std::string_view year) {
 }
 
 // Built whole or not at all: without the product file, or without its date, there is none.
-std::string AboutLine(const fs::path& folder, const ProductInfo& product,
-                      const DateToText& shortDate) {
+std::string AboutLine(const fs::path& folder, const ProductInfo& product) {
     const std::optional<fs::path> productFile = FindProductFile(folder, product);
     if (!productFile) return {};
     std::error_code error;
     const fs::file_time_type changed = fs::last_write_time(*productFile, error);
     if (error) return {};
 
-    const std::string dateText = shortDate ? shortDate(SystemTime(changed)) : std::string();
-    // The first four characters are the year only in a format that starts with it.
-    const std::string_view year = std::string_view(dateText).substr(0, 4);
+    const std::string year = LocalYearOf(SystemTime(changed));
 
     std::string line(kLineEnd);
     line += ">>> ";
@@ -179,13 +177,28 @@ ProductInfo ThisProduct() {
                        VOK_VERSION_MINOR, VOK_CLOSING_NOTICE};
 }
 
+std::string LocalYearOf(std::chrono::system_clock::time_point moment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+#ifdef _WIN32
+    const bool converted = localtime_s(&local, &seconds) == 0;
+#else
+    const bool converted = localtime_r(&seconds, &local) != nullptr;
+#endif
+    // Where the local date cannot be had, the universal one is at most a day away.
+    const std::chrono::year_month_day universal(std::chrono::floor<std::chrono::days>(moment));
+    const int year = converted ? local.tm_year + 1900 : static_cast<int>(universal.year());
+    char digits[16] = {};
+    std::snprintf(digits, sizeof digits, "%04d", year);
+    return digits;
+}
+
 std::string BuildHelpText(const fs::path& workingFolder, const ProductInfo& product,
-                          const DateToText& shortDate,
                           const std::function<FileHandle(const fs::path&)>& openForReading) {
     const std::optional<fs::path> helpFile = FindOrdinaryFile(workingFolder, kHelpFileName);
     std::string text =
         helpFile ? UsageTextFromFile(*helpFile, openForReading) : BuiltInUsageText();
-    text += AboutLine(workingFolder, product, shortDate);
+    text += AboutLine(workingFolder, product);
     return text;
 }
 

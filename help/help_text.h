@@ -12,10 +12,6 @@
 
 namespace vok {
 
-// Writes the local calendar date of a moment in the user's short date format, as Windows-1252
-// bytes. Passed in so that the regional format stays outside the text building.
-using DateToText = std::function<std::string(std::chrono::system_clock::time_point)>;
-
 // What a build fixes for the about line.
 struct ProductInfo {
     std::string name;  // shown in the about line; also the file whose date gives the year
@@ -28,13 +24,18 @@ struct ProductInfo {
 // The values of this build: "Vok.Exe", 3.0, the configured closing notice.
 ProductInfo ThisProduct();
 
+// The year of a moment's local calendar date in four digits ("1998"): the about line's year. Taken
+// from the date itself, so that it is the year under every regional date format (the first four
+// characters of "3/15/1998" are no year, nor are the two digits of "15.03.98").
+std::string LocalYearOf(std::chrono::system_clock::time_point moment);
+
 // HelpText for a working folder, in Windows-1252 bytes with CR LF line ends. Both files are
 // looked up in workingFolder only, regardless of case; folders, hidden and system files do not
-// count. Nothing is kept between calls.
+// count. The about line's year is LocalYearOf the product file's last change. Nothing is kept
+// between calls.
 // The help file is opened with openForReading (tests give one that fails on purpose).
 std::string BuildHelpText(
     const std::filesystem::path& workingFolder, const ProductInfo& product,
-    const DateToText& shortDate,
     const std::function<FileHandle(const std::filesystem::path&)>& openForReading = OpenForReading);
 
 // The help text as a message box shows it: Unicode (UTF-8), each CR LF or lone CR one line

@@ -1,13 +1,10 @@
-// The Qt window's message boxes and regional date, for the form's commands.
+// The Qt window's message boxes, for the form's commands.
 #include "show_help.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "qt_text.h"
-#include "windows1252.h"
 
 namespace vok {
 
@@ -31,13 +28,6 @@ bool AskYesNo(QWidget* parent, std::u8string_view title, std::u8string_view ques
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
-}
-
-std::string SystemShortDate(std::chrono::system_clock::time_point moment) {
-    const auto milliseconds =
-        std::chrono::floor<std::chrono::milliseconds>(moment).time_since_epoch().count();
-    const QDate localDate = QDateTime::fromMSecsSinceEpoch(milliseconds).date();
-    return Windows1252FromUtf8(FromQt(QLocale::system().toString(localDate, QLocale::ShortFormat)));
 }
 
 }  // namespace vok

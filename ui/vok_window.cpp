@@ -325,10 +325,6 @@ bool Vok::AskYesNo(std::u8string_view title, std::u8string_view question) {
     return vok::AskYesNo(this, title, question);
 }
 
-std::string Vok::ShortDate(std::chrono::system_clock::time_point moment) {
-    return SystemShortDate(moment);
-}
-
 void Vok::EndProgram() { QCoreApplication::exit(0); }
 
 // ---- Events

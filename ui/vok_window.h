@@ -81,7 +81,6 @@ private:
     void ShowMessage(std::u8string_view title, std::u8string_view text) override;
     void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) override;
     bool AskYesNo(std::u8string_view title, std::u8string_view question) override;
-    std::string ShortDate(std::chrono::system_clock::time_point moment) override;
     void EndProgram() override;
 
     VokForm form_;

@@ -287,11 +287,7 @@ void VokForm::HelpCommand() {
     std::error_code error;
     std::filesystem::path workingFolder = std::filesystem::current_path(error);
     if (error) workingFolder = ".";
-    const std::string helpText =
-        BuildHelpText(workingFolder, ThisProduct(),
-                      [this](std::chrono::system_clock::time_point moment) {
-                          return host_.ShortDate(moment);
-                      });
+    const std::string helpText = BuildHelpText(workingFolder, ThisProduct());
     host_.ShowMessage(kWindowCaption, HelpTextForDisplay(helpText));
 }
 

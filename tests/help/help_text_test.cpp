@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -59,15 +60,37 @@ const QByteArray kAboutLine = "\r\n>>> Vok.Exe version 3.0 (C) 1998 <<<";
 // The day the product file was last changed, at noon so that no time zone moves the date.
 const QDateTime kProductChanged(QDate(1998, 3, 15), QTime(12, 0));
 
-// A regional short date format of the test's choosing, applied to the local date of the moment.
-vok::DateToText DateWritten(const QString& format) {
-    return [format](std::chrono::system_clock::time_point moment) {
-        const auto milliseconds =
-            std::chrono::floor<std::chrono::milliseconds>(moment).time_since_epoch().count();
-        return QDateTime::fromMSecsSinceEpoch(milliseconds).date().toString(format).toStdString();
-    };
-}
-const vok::DateToText kSwedishDate = DateWritten(QStringLiteral("yyyy-MM-dd"));
+// The process's time zone for the length of a test, in the TZ variable's own terms ("XXX-1" is
+// an hour east of Greenwich).
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone)
+        : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        Reset();
+    }
+    ~TimeZone() {
+        if (had_) {
+            qputenv("TZ", before_);
+        } else {
+            qunsetenv("TZ");
+        }
+        Reset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    static void Reset() {
+#ifdef _WIN32
+        _tzset();
+#else
+        tzset();
+#endif
+    }
+    bool had_;
+    QByteArray before_;
+};
 
 enum class Entry { File, Folder, FileInSubfolder };
 
@@ -84,10 +107,11 @@ public:
         QCOMPARE(file.write(bytes), bytes.size());
     }
 
-    void AddProductFile(const QString& name = QStringLiteral("Vok.Exe")) const {
+    void AddProductFile(const QString& name = QStringLiteral("Vok.Exe"),
+                        const QDateTime& changed = kProductChanged) const {
         QFile file(FilePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setFileTime(kProductChanged, QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
     }
 
     void Add(Entry kind, const QString& name, const QByteArray& bytes) const {
@@ -105,9 +129,8 @@ public:
         }
     }
 
-    QByteArray HelpText(const vok::ProductInfo& product = kProduct,
-                        const vok::DateToText& shortDate = kSwedishDate) const {
-        return QByteArray::fromStdString(vok::BuildHelpText(Path(), product, shortDate));
+    QByteArray HelpText(const vok::ProductInfo& product = kProduct) const {
+        return QByteArray::fromStdString(vok::BuildHelpText(Path(), product));
     }
 
 private:
@@ -167,8 +190,7 @@ void HelpTextTest::builtInText() {
 void HelpTextTest::workingFolderThatCannotBeListed() {
     const WorkingFolder folder;
     const fs::path gone = folder.Path() / "gone";
-    QCOMPARE(QByteArray::fromStdString(vok::BuildHelpText(gone, kProduct, kSwedishDate)),
-             kBuiltInUsage);
+    QCOMPARE(QByteArray::fromStdString(vok::BuildHelpText(gone, kProduct)), kBuiltInUsage);
 }
 
 void HelpTextTest::helpFileLines_data() {
@@ -243,8 +265,7 @@ void HelpTextTest::unreadableHelpFile() {
     // Found but not readable (refused on purpose, so that the test runs as root too): the first
     // read gives the empty line, as an empty file does.
     const auto refuse = [](const std::filesystem::path&) { return vok::FileHandle(); };
-    QCOMPARE(QByteArray::fromStdString(
-                 vok::BuildHelpText(folder.Path(), kProduct, kSwedishDate, refuse)),
+    QCOMPARE(QByteArray::fromStdString(vok::BuildHelpText(folder.Path(), kProduct, refuse)),
              QByteArray("\r\n") + kAboutLine);
 }
 
@@ -277,23 +298,35 @@ void HelpTextTest::productFileLookup() {
 }
 
 void HelpTextTest::yearFromProductFileDate_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("changed");  // in universal time
     QTest::addColumn<QByteArray>("year");
-    QTest::newRow("Swedish year-month-day") << QStringLiteral("yyyy-MM-dd") << QByteArray("1998");
-    // Under a format that begins with the month or the day, the four characters are no year.
-    QTest::newRow("month/day/year") << QStringLiteral("M/d/yyyy") << QByteArray("3/15");
-    QTest::newRow("day.month.year") << QStringLiteral("dd.MM.yyyy") << QByteArray("15.0");
-    QTest::newRow("shorter than four") << QStringLiteral("yy") << QByteArray("98");
+    const auto utc = [](int year, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // The date is the file's, not the clock's: 1998 is never today.
+    QTest::newRow("a day in March")
+        << QByteArray("XXX-1") << utc(1998, 3, 15, 12, 0) << QByteArray("1998");
+    // The year of the local date, where the universal one is another.
+    QTest::newRow("New Year's night an hour east")
+        << QByteArray("XXX-1") << utc(1999, 12, 31, 23, 30) << QByteArray("2000");
+    QTest::newRow("New Year's Eve an hour west")
+        << QByteArray("XXX+1") << utc(2000, 1, 1, 0, 30) << QByteArray("1999");
+    QTest::newRow("the same moment at Greenwich")
+        << QByteArray("UTC0") << utc(2000, 1, 1, 0, 30) << QByteArray("2000");
 }
 
 void HelpTextTest::yearFromProductFileDate() {
-    QFETCH(QString, format);
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, changed);
     QFETCH(QByteArray, year);
+    const TimeZone local(zone.constData());
     WorkingFolder folder;
-    folder.AddProductFile();
-    // The date is the file's, not the clock's: 1998 is never today.
-    QCOMPARE(folder.HelpText(kProduct, DateWritten(format)),
-             kBuiltInUsage + "\r\n>>> Vok.Exe version 3.0 (C) " + year + " <<<");
+    folder.AddProductFile(QStringLiteral("Vok.Exe"), changed);
+    QCOMPARE(folder.HelpText(), kBuiltInUsage + "\r\n>>> Vok.Exe version 3.0 (C) " + year + " <<<");
+    QCOMPARE(QByteArray::fromStdString(vok::LocalYearOf(std::chrono::system_clock::from_time_t(
+                 static_cast<std::time_t>(changed.toSecsSinceEpoch())))),
+             year);
 }
 
 void HelpTextTest::aboutLine_data() {

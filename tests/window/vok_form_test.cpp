@@ -32,6 +32,7 @@ struct RecordingHost : FormHost {
     std::u8string notice;
     std::u8string question;
     bool answer = false;
+    std::string shortDate;  // the regional date this host would write, if asked
 
     void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) override {
         calls.push_back(kind == MessageKind::Information ? "information" : "warning");
@@ -53,7 +54,7 @@ struct RecordingHost : FormHost {
         messageText = text;
         if (duringMessage) duringMessage();
     }
-    std::string ShortDate(std::chrono::system_clock::time_point) override { return "1998-03-15"; }
+    std::string ShortDate(std::chrono::system_clock::time_point) override { return shortDate; }
     void EndProgram() override { calls.push_back("end"); }
 };
 
@@ -493,6 +494,33 @@ TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
     EXPECT_FALSE(host.messageText.empty());
 }
 
+// 15 March 1998 at noon, written in the user's short date format: the about line shows 1998 under
+// every format, also where the first four characters are no year.
+TEST_F(FormFixture, TheAboutLineShowsTheYearUnderEveryDateFormat) {
+    const RunFolder run;
+    run.Write("vokhelp.txt", "Hj\xE4lp");
+    run.Write("Vok.Exe", "");
+    const auto noon =
+        std::chrono::sys_days{std::chrono::year{1998} / 3 / 15} + std::chrono::hours{12};
+    fs::last_write_time(run.path / "Vok.Exe",
+                        std::chrono::file_clock::from_sys(
+                            std::chrono::time_point_cast<std::chrono::file_clock::duration>(noon)));
+    const StartFolder start(run.path);
+    for (const char* written : {"3/15/1998", "15.3.1998", "1998-03-15", "15.03.98", ""}) {
+        SCOPED_TRACE(written);
+        host.shortDate = written;
+        VokForm form = Loaded();
+        form.Command1_Click(1);
+        const std::u8string about = host.messageText.substr(host.messageText.find(u8'\n') + 1);
+        EXPECT_TRUE(about.starts_with(u8">>> Vok.Exe version 3.0 "))
+            << std::string(about.begin(), about.end());
+        EXPECT_NE(about.find(u8"1998"), std::u8string::npos)
+            << std::string(about.begin(), about.end());
+        EXPECT_EQ(about.find(u8"3/15"), std::u8string::npos);
+        EXPECT_EQ(about.find(u8"15.0"), std::u8string::npos);
+    }
+}
+
 TEST_F(FormFixture, SlutaEndsTheProgram) {
     VokForm form = Loaded();
     form.Command1_Click(0);
@@ -500,8 +528,8 @@ TEST_F(FormFixture, SlutaEndsTheProgram) {
 }
 
 TEST_F(FormFixture, TheNameStartedWithGoesIntoInAsTyped) {
-    for (const char8_t* typed :
-         {u8"RAPPORT.TXT", u8"/data/RAPPORT.TXT", u8"Data/d\u00f6da 1990.txt", u8"/saknas/in.txt"}) {
+    for (const char8_t* typed : {u8"RAPPORT.TXT", u8"/data/RAPPORT.TXT",
+                                 u8"Data/d\u00f6da 1990.txt", u8"/saknas/in.txt"}) {
         const std::u8string name = typed;
         SCOPED_TRACE(std::string(name.begin(), name.end()));
         VokForm form = Loaded();
