@@ -7,18 +7,24 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "folder_lists.h"
 #include "frame.h"
@@ -102,6 +108,39 @@ QRect Pixels(const Place& place) {
             PixelsFromTwips(place.height)};
 }
 
+// The smallest client area in whole pixels, rounded up: the window reads its size back as so many
+// twips a pixel, and fewer twips than the least would push a control out.
+QSize MinimumPixels() {
+    const ClientTwips least = MinimumClientArea();
+    const auto up = [](int twips) { return (twips + kTwipsPerPixel - 1) / kTwipsPerPixel; };
+    return {up(least.width), up(least.height)};
+}
+
+// The files a drag brings, in its order, as the system names them; none for anything else.
+std::vector<std::u8string> DraggedFiles(const QMimeData* data) {
+    std::vector<std::u8string> names;
+    if (data == nullptr || !data->hasUrls()) return names;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) names.push_back(FromQt(QDir::toNativeSeparators(url.toLocalFile())));
+    }
+    return names;
+}
+
+// Only the name is taken, so the drop is a copy (or a link), never a move: a file manager told
+// that its file was moved would delete it.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (event->possibleActions().testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        event->ignore();
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 Vok::Vok(QWidget* parent, BrowseFileSystem* files)
@@ -119,6 +158,8 @@ Vok::Vok(QWidget* parent, BrowseFileSystem* files)
     PaintLightGrey(this);
     BuildControls();
     ConnectEvents();
+    setAcceptDrops(true);
+    setMinimumSize(MinimumPixels());
     resize(PixelsFromTwips(kDesignClientWidth), PixelsFromTwips(kDesignClientHeight));
     Forward([](VokForm& form) { form.Form_Load(); });
 }
@@ -167,6 +208,7 @@ void Vok::ConnectEvents() {
             Forward([index, down](VokForm& form) { form.SetCheck1(index, down ? 1 : 0); });
         });
         QLineEdit* const box = Filnamn[static_cast<std::size_t>(index)];
+        box->installEventFilter(this);  // a file dropped on it, before it takes the drop as text
         connect(box, &QLineEdit::textChanged, this, [this, index](const QString& text) {
             Forward([index, &text](VokForm& form) { form.Filnamn_Edit(index, FromQt(text)); });
         });
@@ -190,7 +232,7 @@ void Vok::ConnectEvents() {
     connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         Forward([&text](VokForm& form) { form.Combo1_Edit(FromQt(text)); });
     });
-    Combo1->lineEdit()->installEventFilter(this);  // Enter there chooses nothing
+    Combo1->lineEdit()->installEventFilter(this);  // Enter there chooses nothing; file drops
 }
 
 QWidget* Vok::Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }
@@ -284,6 +326,23 @@ void Vok::SetFile1Pattern(const QString& pattern) {
     Forward([&](VokForm& form) { form.SetFile1Pattern(FromQt(pattern)); });
 }
 
+void Vok::StartWith(const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    Forward([&](VokForm& form) { form.StartWithName(FromQt(arguments.at(1))); });
+}
+
+bool Vok::TakeFileDrag(QEvent* event, int box) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* const drag = static_cast<QDropEvent*>(event);  // the enter and the moves are drops too
+    const std::vector<std::u8string> names = DraggedFiles(drag->mimeData());
+    if (names.empty()) return false;
+    if (AcceptAsCopy(drag) && type == QEvent::Drop) {
+        Forward([&](VokForm& form) { form.DropFiles(box, names); });
+    }
+    return true;
+}
+
 void Vok::Layout() {
     const ClientArea area{width() * kTwipsPerPixel, height() * kTwipsPerPixel,
                           frameGeometry().height() * kTwipsPerPixel, isMinimized()};
@@ -330,6 +389,10 @@ void Vok::EndProgram() { QCoreApplication::exit(0); }
 // ---- Events
 
 bool Vok::eventFilter(QObject* watched, QEvent* event) {
+    // The name boxes and the pattern box take drops of their own, as text; files go to the form.
+    if (watched == Filnamn[1] && TakeFileDrag(event, 1)) return true;
+    if (watched == Filnamn[2] && TakeFileDrag(event, 2)) return true;
+    if (watched == Combo1->lineEdit() && TakeFileDrag(event, 0)) return true;
     // Qt would take Enter in the pattern box as choosing the item of that text.
     if (watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -347,6 +410,18 @@ void Vok::resizeEvent(QResizeEvent* event) {
     ++resizeEvents_;
     QWidget::resizeEvent(event);
     Layout();
+}
+
+void Vok::dragEnterEvent(QDragEnterEvent* event) {
+    if (!TakeFileDrag(event, 0)) event->ignore();
+}
+
+void Vok::dragMoveEvent(QDragMoveEvent* event) {
+    if (!TakeFileDrag(event, 0)) event->ignore();
+}
+
+void Vok::dropEvent(QDropEvent* event) {
+    if (!TakeFileDrag(event, 0)) event->ignore();
 }
 
 void Vok::closeEvent(QCloseEvent* event) {

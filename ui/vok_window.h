@@ -5,6 +5,7 @@
 #include <array>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "layout.h"
@@ -12,6 +13,9 @@
 
 class QCloseEvent;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QEvent;
 class QLineEdit;
 class QMouseEvent;
@@ -60,12 +64,20 @@ public:
     bool SetDir1Path(const QString& path);
     void SetFile1Pattern(const QString& pattern);
 
+    // The program's arguments, its own name first (QCoreApplication::arguments()): the first
+    // argument after it, if any, goes into In as if typed ("vok RAPPORT.TXT").
+    void StartWith(const QStringList& arguments);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Files dropped anywhere on the window go into In, those dropped on the Ut box into Ut.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -75,6 +87,9 @@ private:
     void Forward(Change change);
     void Paint();
     void Layout();
+    // Takes a drag that brings files and forwards their drop to the form, for a name box (1 or
+    // 2) or the window (0). False for a drag of anything else, which is left to the control.
+    bool TakeFileDrag(QEvent* event, int box);
     QWidget* Widget(Control control) const;
 
     void SetBusy(bool busy) override;

@@ -75,11 +75,17 @@ if(WINDOW)
     if(NOT result EQUAL 0 OR NOT output STREQUAL "")
       fail("desktop-file-validate vok.desktop: status ${result}:\n${output}")
     endif()
-    # The entry must start the installed program and show the installed icon.
+    # The entry must start the installed program with the file it is given ("Öppna med") and
+    # show the installed icon; a report is plain text, so file managers offer Vok for it.
     file(STRINGS "${entry}" exec_lines REGEX "^Exec=")
     file(STRINGS "${entry}" icon_lines REGEX "^Icon=")
-    if(NOT exec_lines STREQUAL "Exec=vok" OR NOT icon_lines STREQUAL "Icon=vok")
-      fail("vok.desktop does not start ${BINDIR}/vok with the vok icon: ${exec_lines} ${icon_lines}")
+    file(STRINGS "${entry}" mime_lines REGEX "^MimeType=")
+    if(NOT exec_lines STREQUAL "Exec=vok %f" OR NOT icon_lines STREQUAL "Icon=vok")
+      fail("vok.desktop does not start ${BINDIR}/vok on a file with the vok icon: ${exec_lines} ${icon_lines}")
+    endif()
+    string(REPLACE "\\;" ";" mime_types "${mime_lines}")  # file(STRINGS) escapes each ";"
+    if(NOT mime_types MATCHES "^MimeType=([^;]*;)*text/plain;")
+      fail("vok.desktop does not offer Vok for plain text: ${mime_types}")
     endif()
   endif()
   # Each icon must be a PNG of the size its folder names, or the desktop scales the wrong one.

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "folder_lists.h"
@@ -51,11 +52,13 @@ class ResizeTest : public QObject {
 private slots:
     void resize_data();
     void resize();
+    void noSmallerThanEveryControlNeeds();
     void minimisedKeepsItsHeight();
 };
 
 void ResizeTest::resize_data() {
     QTest::addColumn<QSize>("drag");  // client area in pixels; none for the first showing only
+    QTest::addColumn<int>("clientWidth");
     QTest::addColumn<int>("clientHeight");
     QTest::addColumn<QRect>("frame1");
     QTest::addColumn<QRect>("dir1");
@@ -70,23 +73,33 @@ void ResizeTest::resize_data() {
     const QRect file1{1867, 240, 1958, 1890};
     const QRect combo1{1867, 2220, 1958, 315};
 
-    QTest::newRow("first showing") << QSize() << 271 << frame1 << dir1 << drive1 << file1 << combo1;
+    QTest::newRow("first showing") << QSize() << 263 << 271 << frame1 << dir1 << drive1 << file1
+                                   << combo1;
     QTest::newRow("400 x 333 pixels")
-        << QSize(400, 333) << 333 << QRect(30, 1440, 5970, 3555) << QRect(90, 240, 2715, 2820)
-        << QRect(90, 3150, 2715, 315) << QRect(2895, 240, 2985, 2820)
-        << QRect(2895, 3150, 2985, 315);
-    QTest::newRow("wider only") << QSize(500, 271) << 271 << QRect(30, 1440, 7470, 2625)
+        << QSize(400, 333) << 400 << 333 << QRect(30, 1440, 5970, 3555)
+        << QRect(90, 240, 2715, 2820) << QRect(90, 3150, 2715, 315)
+        << QRect(2895, 240, 2985, 2820) << QRect(2895, 3150, 2985, 315);
+    QTest::newRow("wider only") << QSize(500, 271) << 500 << 271 << QRect(30, 1440, 7470, 2625)
                                 << QRect(90, 240, 3465, 1890) << QRect(90, 2220, 3465, 315)
                                 << QRect(3645, 240, 3735, 1890) << QRect(3645, 2220, 3735, 315);
-    // The refused move of Frame1 snaps the height back, and the nested run lays the window out
-    // again at that height: the bottom row, lifted far above the frame, comes back down.
+    // The window stops at its smallest size, 261 x 145 pixels (3915 x 2175 twips): there the
+    // lists are 0 high above the bottom row, and SDB1 still reaches no further than the edge.
+    const QRect lowFrame1{30, 1440, 3915, 735};
+    const QRect lowDir1{90, 240, 1687, 0};
+    const QRect lowDrive1{90, 330, 1687, 315};
+    const QRect lowFile1{1867, 240, 1958, 0};
+    const QRect lowCombo1{1867, 330, 1958, 315};
     QTest::newRow("lower than Frame1's top at once")
-        << QSize(263, 50) << 271 << frame1 << dir1 << drive1 << file1 << combo1;
-    QTest::newRow("down to exactly Frame1's top")
-        << QSize(263, 96) << 96 << QRect(30, 1440, 3915, 0) << dir1 << QRect(90, -405, 1687, 315)
-        << file1 << QRect(1867, -405, 1958, 315);
+        << QSize(263, 50) << 263 << 145 << lowFrame1 << lowDir1 << lowDrive1 << lowFile1
+        << lowCombo1;
+    QTest::newRow("the smallest size exactly")
+        << QSize(263, 145) << 263 << 145 << lowFrame1 << lowDir1 << lowDrive1 << lowFile1
+        << lowCombo1;
+    // 3885 twips of Frame1: a left column of 1942 - 270 and a right one of 1943.
     QTest::newRow("narrower than six margins")
-        << QSize(30, 271) << 271 << QRect(30, 1440, 420, 2625) << dir1 << drive1 << file1 << combo1;
+        << QSize(30, 271) << 261 << 271 << QRect(30, 1440, 3885, 2625) << QRect(90, 240, 1672, 1890)
+        << QRect(90, 2220, 1672, 315) << QRect(1852, 240, 1943, 1890)
+        << QRect(1852, 2220, 1943, 315);
 }
 
 void ResizeTest::resize() {
@@ -97,7 +110,7 @@ void ResizeTest::resize() {
     if (drag.isValid()) w.resize(drag);
 
     QTEST(w.height(), "clientHeight");
-    QCOMPARE(w.width(), drag.isValid() ? drag.width() : 263);
+    QTEST(w.width(), "clientWidth");
     QTEST(Rect(w.PlaceOf(w.Frame1)), "frame1");
     QTEST(Rect(w.PlaceOf(w.Dir1)), "dir1");
     QTEST(Rect(w.PlaceOf(w.Drive1)), "drive1");
@@ -125,19 +138,44 @@ void ResizeTest::resize() {
     }
 }
 
-// While minimised the layout still places the controls but leaves the height alone.
+// The smallest size is the one at which every control still lies inside the window: each
+// widget within its frame or the window, none of them cut off, however small it is dragged.
+void ResizeTest::noSmallerThanEveryControlNeeds() {
+    vok::Vok w;
+    QCOMPARE(w.minimumSize(), QSize(261, 145));
+    const vok::ClientTwips least = vok::MinimumClientArea();
+    QCOMPARE(QSize(least.width, least.height), w.minimumSize() * vok::kTwipsPerPixel);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QSize& drag : {QSize(1, 1), QSize(100, 400), QSize(400, 100)}) {
+        w.resize(drag);
+        QCOMPARE(w.width(), std::max(drag.width(), 261));
+        QCOMPARE(w.height(), std::max(drag.height(), 145));
+        for (QWidget* control : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(w.rect().contains(control->geometry()),
+                     qPrintable(Describe(control->geometry())));
+            for (QWidget* inner : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (inner->isWindow() || !inner->isVisibleTo(&w)) continue;
+                QVERIFY2(control->rect().contains(inner->geometry()),
+                         qPrintable(Describe(inner->geometry())));
+            }
+        }
+    }
+}
+
+// While minimised the layout still places the controls, and the height stays as it was set.
 void ResizeTest::minimisedKeepsItsHeight() {
     vok::Vok w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.setWindowState(Qt::WindowMinimized);
     QVERIFY(w.isMinimized());
-    w.resize(263, 50);
+    w.resize(263, 200);
 
-    QCOMPARE(w.height(), 50);
-    QCOMPARE(Rect(w.PlaceOf(w.Frame1)), QRect(30, 1440, 3915, 2625));
-    // 750 - 1440 - 315 - 90: the bottom row was moved, so the layout did run.
-    QCOMPARE(Rect(w.PlaceOf(w.Drive1)), QRect(90, -1095, 1687, 315));
+    QCOMPARE(w.height(), 200);
+    // 3000 - 1440 - 315 - 90: the bottom row was moved, so the layout did run.
+    QCOMPARE(Rect(w.PlaceOf(w.Frame1)), QRect(30, 1440, 3915, 1560));
+    QCOMPARE(Rect(w.PlaceOf(w.Drive1)), QRect(90, 1155, 1687, 315));
 }
 
 QTEST_MAIN(ResizeTest)

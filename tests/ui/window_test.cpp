@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -282,6 +284,12 @@ private slots:
     void helpShowsTheMessageAndReleasesTheToggles();
     void slutaEndsTheProgram();
     void closeButtonEndsTheProgram();
+    void startsWithTheNameItWasGiven_data();
+    void startsWithTheNameItWasGiven();
+    void droppedFilesFillUtOnTheUtBoxAndInElsewhere_data();
+    void droppedFilesFillUtOnTheUtBoxAndInElsewhere();
+    void aDropIsACopyNeverAMove();
+    void textDroppedOnANameBoxIsTheBoxsOwn();
 };
 
 void WindowTest::startsInItsInitialState() {
@@ -820,6 +828,165 @@ void WindowTest::closeButtonEndsTheProgram() {
     const int code = QCoreApplication::exec();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
     QCOMPARE(code, 0);
+}
+
+void WindowTest::startsWithTheNameItWasGiven_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("in");
+    QTest::newRow("no name") << QStringList{QStringLiteral("vok")} << QStringLiteral("Filin.Txt");
+    QTest::newRow("a bare name")
+        << QStringList{QStringLiteral("vok"), QStringLiteral("RAPPORT.TXT")}
+        << QStringLiteral("RAPPORT.TXT");
+    const QString full = QString::fromUtf8("/home/anna/d\xC3\xB6" "da 1990.txt");
+    QTest::newRow("a full name with a space and a letter of its own")
+        << QStringList{QStringLiteral("vok"), full} << full;
+    QTest::newRow("only the first")
+        << QStringList{QStringLiteral("vok"), QStringLiteral("a.txt"), QStringLiteral("b.txt")}
+        << QStringLiteral("a.txt");
+}
+
+void WindowTest::startsWithTheNameItWasGiven() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, in);
+    Vok window;
+    window.StartWith(arguments);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.Filnamn[1]->text(), in);
+    QCOMPARE(window.Filnamn[2]->text(), QStringLiteral("FilUt.Txt"));
+    // As if typed: Kör hands it over.
+    QTest::keyClicks(window.Filnamn[1], "x");
+    QCOMPARE(window.Filnamn[1]->text(), in + QLatin1Char('x'));
+}
+
+namespace {
+
+// What a file manager's drag of some names does to a control: the enter, one move, the drop.
+// Gives the drop event's answer: accepted or not, and with which action.
+struct DropOutcome {
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+DropOutcome DropOn(QWidget* target, QMimeData* data,
+                   Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return {};
+    QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);  // what a file manager proposes within one disk
+    QCoreApplication::sendEvent(target, &drop);
+    return {drop.isAccepted(), drop.dropAction()};
+}
+
+std::unique_ptr<QMimeData> FilesData(const QStringList& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+}  // namespace
+
+enum class DropTarget { Window, In, Ut, PatternBox };
+Q_DECLARE_METATYPE(DropTarget)
+
+void WindowTest::droppedFilesFillUtOnTheUtBoxAndInElsewhere_data() {
+    QTest::addColumn<DropTarget>("target");
+    QTest::addColumn<QStringList>("names");  // in the browse folder
+    QTest::addColumn<QString>("in");         // a name of the folder, or the box's text as it was
+    QTest::addColumn<QString>("ut");
+    const QString in = QStringLiteral("Filin.Txt");
+    const QString ut = QStringLiteral("FilUt.Txt");
+    const QString rapport = QStringLiteral("RAPPORT.TXT");
+    const QString lista = QStringLiteral("lista.frl");
+    QTest::newRow("on the window") << DropTarget::Window << QStringList{rapport} << rapport << ut;
+    QTest::newRow("on In") << DropTarget::In << QStringList{rapport} << rapport << ut;
+    QTest::newRow("on Ut") << DropTarget::Ut << QStringList{lista} << in << lista;
+    QTest::newRow("on the pattern box")
+        << DropTarget::PatternBox << QStringList{rapport} << rapport << ut;
+    QTest::newRow("a folder and two files on Ut: the first file")
+        << DropTarget::Ut << QStringList{QStringLiteral("Arkiv.txt"), lista, rapport} << in
+        << lista;
+    QTest::newRow("only a folder") << DropTarget::Window << QStringList{QStringLiteral("Arkiv.txt")}
+                                   << in << ut;
+}
+
+void WindowTest::droppedFilesFillUtOnTheUtBoxAndInElsewhere() {
+    QFETCH(DropTarget, target);
+    QFETCH(QStringList, names);
+    QFETCH(QString, in);
+    QFETCH(QString, ut);
+    const BrowseFolder folder;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString typedIn = window.Filnamn[1]->text();
+    const QString typedUt = window.Filnamn[2]->text();
+    // Qt hands a drop to the innermost control under it that takes drops, else to the window:
+    // only the window and the three boxes that would take it as text do.
+    QVERIFY(window.acceptDrops());
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        const bool takesText = child == window.Filnamn[1] || child == window.Filnamn[2] ||
+                               child == window.Combo1->lineEdit();
+        QVERIFY2(!child->acceptDrops() || takesText, qPrintable(child->metaObject()->className()));
+    }
+
+    QStringList paths;
+    for (const QString& name : names) paths << folder.dir.filePath(name);
+    const std::unique_ptr<QMimeData> data = FilesData(paths);
+    QWidget* const widget = target == DropTarget::In           ? window.Filnamn[1]
+                            : target == DropTarget::Ut         ? window.Filnamn[2]
+                            : target == DropTarget::PatternBox ? window.Combo1->lineEdit()
+                                                               : static_cast<QWidget*>(&window);
+    QVERIFY(DropOn(widget, data.get()).accepted);
+
+    QCOMPARE(window.Filnamn[1]->text(), in == typedIn ? typedIn : folder.Native(in));
+    QCOMPARE(window.Filnamn[2]->text(), ut == typedUt ? typedUt : folder.Native(ut));
+    // The pattern box keeps its pattern, and a drop is no click: the browse target stays none.
+    QCOMPARE(window.Combo1->currentText(), QStringLiteral("*.txt;*.prn"));
+    QCOMPARE(window.BrowseTarget(), QString());
+}
+
+// A file manager told that its file was moved would delete it.
+void WindowTest::aDropIsACopyNeverAMove() {
+    const BrowseFolder folder;
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<QMimeData> data = FilesData({folder.dir.filePath("RAPPORT.TXT")});
+    const DropOutcome copied = DropOn(window.Filnamn[2], data.get());
+    QVERIFY(copied.accepted);
+    QCOMPARE(copied.action, Qt::CopyAction);
+    QVERIFY(QFile::exists(folder.dir.filePath("RAPPORT.TXT")));
+
+    // Offered as a link only, it is taken as one; offered as a move only, it is refused.
+    window.Filnamn[1]->setText(QStringLiteral("Filin.Txt"));
+    const DropOutcome linked = DropOn(window.Filnamn[1], data.get(), Qt::LinkAction);
+    QVERIFY(linked.accepted);
+    QCOMPARE(linked.action, Qt::LinkAction);
+    QCOMPARE(window.Filnamn[1]->text(), folder.Native("RAPPORT.TXT"));
+    window.Filnamn[1]->setText(QStringLiteral("Filin.Txt"));
+    QVERIFY(!DropOn(&window, data.get(), Qt::MoveAction).accepted);
+    QVERIFY(!DropOn(window.Filnamn[1], data.get(), Qt::MoveAction).accepted);
+    QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
+}
+
+// Text that is no file is the line edit's to insert, as it always was; the window takes none.
+void WindowTest::textDroppedOnANameBoxIsTheBoxsOwn() {
+    Vok window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMimeData text;
+    text.setText(QStringLiteral("abc"));
+    window.Filnamn[2]->clear();
+    QVERIFY(DropOn(window.Filnamn[2], &text).accepted);
+    QCOMPARE(window.Filnamn[2]->text(), QStringLiteral("abc"));
+    QVERIFY(!DropOn(&window, &text).accepted);
+    QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
 }
 
 QTEST_MAIN(WindowTest)

@@ -69,7 +69,8 @@ public:
         if (slash == std::u8string_view::npos) return false;
         const std::u8string folder(slash == 0 ? u8"/" : name.substr(0, slash));
         const auto found = folders_.find(folder);
-        return found != folders_.end() && found->second.count(std::u8string(name.substr(slash + 1)));
+        return found != folders_.end() &&
+               found->second.count(std::u8string(name.substr(slash + 1)));
     }
 
 private:
