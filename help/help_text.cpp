@@ -130,7 +130,10 @@ std::optional<fs::path> FindProductFile(const fs::path& folder, const ProductInf
     // Where the program is not called by the product name (vok on Linux), its own file stands
     // in, so the about line shows when Vok is started from its own folder.
     if (product.programFileName.empty()) return std::nullopt;
-    return FindOrdinaryFile(folder, product.programFileName);
+    if (auto file = FindOrdinaryFile(folder, product.programFileName)) return file;
+    // Started elsewhere than in its own folder, the program's own file gives the date.
+    if (product.programFolder.empty() || product.programFolder == folder) return std::nullopt;
+    return FindOrdinaryFile(product.programFolder, product.programFileName);
 }
 
 // Every "%1" in the notice becomes the year, in one pass, so a year cannot bring in a new "%1".
@@ -174,7 +177,7 @@ std::string AboutLine(const fs::path& folder, const ProductInfo& product) {
 
 ProductInfo ThisProduct() {
     return ProductInfo{VOK_PRODUCT_NAME, VOK_PROGRAM_FILE_NAME, VOK_VERSION_MAJOR,
-                       VOK_VERSION_MINOR, VOK_CLOSING_NOTICE};
+                       VOK_VERSION_MINOR, VOK_CLOSING_NOTICE, ProgramFolder()};
 }
 
 std::string LocalYearOf(std::chrono::system_clock::time_point moment) {

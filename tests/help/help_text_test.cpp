@@ -156,6 +156,7 @@ private slots:
     void unreadableHelpFile();
     void productFileLookup_data();
     void productFileLookup();
+    void productFileInTheProgramFolder();
     void yearFromProductFileDate_data();
     void yearFromProductFileDate();
     void aboutLine_data();
@@ -295,6 +296,19 @@ void HelpTextTest::productFileLookup() {
         folder.Add(kind, name, {});
     }
     QCOMPARE(folder.HelpText(), about ? kBuiltInUsage + kAboutLine : kBuiltInUsage);
+}
+
+// Started in another folder (a shortcut that starts Vok in Documents), the program's own file in
+// its folder still gives the about line; one in the working folder goes first.
+void HelpTextTest::productFileInTheProgramFolder() {
+    WorkingFolder working;
+    WorkingFolder program;
+    program.AddProductFile(QStringLiteral("vok"));
+    vok::ProductInfo product = kProduct;
+    product.programFolder = program.Path();
+    QCOMPARE(working.HelpText(product), kBuiltInUsage + kAboutLine);
+    product.programFolder.clear();
+    QCOMPARE(working.HelpText(product), kBuiltInUsage);
 }
 
 void HelpTextTest::yearFromProductFileDate_data() {
