@@ -3,11 +3,13 @@
 #include "vok_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "elided_text.h"
 #include "regional_date.h"
 #include "resource_ids.h"
 #include "text_conversion.h"
@@ -16,7 +18,6 @@ namespace vok::win32 {
 
 namespace {
 
-constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 constexpr UINT_PTR kSubclassId = 1;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
@@ -26,10 +27,14 @@ constexpr int kDesignScreenLeft = 2955;
 constexpr int kDesignScreenTop = 495;
 // How far the drop-down lists of the two combo boxes reach below their fields.
 constexpr int kDropDownTwips = 1800;
+// The room left and right of the text of a folder row, in pixels at 96 dots per inch.
+constexpr int kRowPadding = 2;
+// The item data that marks the row of the folder shown, whose path gives way at its start.
+constexpr LPARAM kFolderShownRow = 1;
 
 std::size_t IndexOf(Control control) { return static_cast<std::size_t>(control); }
 
-int IdOf(Control control) { return kFirstControlId + static_cast<int>(control); }
+int IdOf(Control control) { return ControlIdOf(control); }
 
 bool ControlOfId(int id, Control& control) {
     if (id < kFirstControlId || id >= kFirstControlId + static_cast<int>(kControlCount)) {
@@ -119,13 +124,6 @@ private:
 
 }  // namespace
 
-int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : kDefaultDpi;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : kDefaultDpi;
-}
-
 void ShowBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
 
 Font DesignFont(int dpi, bool bold) {
@@ -139,7 +137,8 @@ Font DesignFont(int dpi, bool bold) {
 
 VokWindow::VokWindow(HINSTANCE instance, BrowseFileSystem& files, int dpi)
     : instance_(instance),
-      dpi_(dpi > 0 ? dpi : kDefaultDpi),
+      followMonitor_(dpi <= 0),
+      dpi_(dpi > 0 ? dpi : SystemDpi()),
       form_(files, *this),
       windowFont_(DesignFont(dpi_, true)),
       controlFont_(DesignFont(dpi_, false)),
@@ -169,23 +168,51 @@ bool VokWindow::RegisterWindowClass(HINSTANCE instance) {
 
 bool VokWindow::Create() {
     if (window_ != nullptr) return true;
-    RECT outer{0, 0, PixelsFromTwips(kDesignClientWidth, dpi_),
-               PixelsFromTwips(kDesignClientHeight, dpi_)};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
-    const int left = PixelsFromTwips(kDesignScreenLeft, dpi_) + outer.left;
-    const int top = PixelsFromTwips(kDesignScreenTop, dpi_) + outer.top;
+    const SIZE frame = FrameSizeForDpi(kWindowStyle, kWindowExStyle, dpi_);
     const std::wstring caption = WideFromUtf8(kWindowCaption);
-    CreateWindowExW(kWindowExStyle, kWindowClassName, caption.c_str(), kWindowStyle, left,
-                    top < 0 ? 0 : top, Width(outer), Height(outer), nullptr, nullptr, instance_,
-                    this);
+    CreateWindowExW(
+        kWindowExStyle, kWindowClassName, caption.c_str(), kWindowStyle,
+        PixelsFromTwips(kDesignScreenLeft, dpi_), PixelsFromTwips(kDesignScreenTop, dpi_),
+        PixelsFromTwips(kDesignClientWidth, dpi_) + frame.cx,
+        PixelsFromTwips(kDesignClientHeight, dpi_) + frame.cy, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) return false;
+    // Only now is the monitor known; Windows sends no WM_DPICHANGED for where a window opens.
+    if (followMonitor_) {
+        const int monitorDpi = WindowDpi(window_);
+        if (monitorDpi != dpi_) UseDpi(monitorDpi);
+    }
+    PlaceAtDesign();
     // The window's own font (bold); only the controls show text, in the regular one.
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_.Get()), FALSE);
     CreateControls();
     form_.Form_Load();
     Paint();
     ready_ = true;
+    DragAcceptFiles(window_, TRUE);
     return true;
+}
+
+void VokWindow::StartWithName(std::wstring_view name) {
+    if (ended_ || !ready_) return;
+    form_.StartWithName(Utf8FromWide(name));
+    Paint();
+}
+
+// Measured on the window itself: the frame Windows draws need not be the one its metrics
+// give for the resolution, as when a test asks for another resolution than the screen's.
+void VokWindow::PlaceAtDesign() {
+    RECT outer{};
+    RECT client{};
+    POINT origin{0, 0};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    ClientToScreen(window_, &origin);
+    const int left = PixelsFromTwips(kDesignScreenLeft, dpi_) - (origin.x - outer.left);
+    const int top = PixelsFromTwips(kDesignScreenTop, dpi_) - (origin.y - outer.top);
+    SetWindowPos(window_, nullptr, left, top < 0 ? 0 : top,
+                 Width(outer) - Width(client) + PixelsFromTwips(kDesignClientWidth, dpi_),
+                 Height(outer) - Height(client) + PixelsFromTwips(kDesignClientHeight, dpi_),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void VokWindow::Show(int showCommand) {
@@ -238,6 +265,9 @@ HWND VokWindow::CreateControl(const ControlDesign& design) {
         case ControlKind::FileList:
             windowClass = L"LISTBOX";
             style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | WS_VSCROLL;
+            // The folder list draws its rows, to shorten them with an ellipsis; it keeps
+            // the whole texts, for LB_GETTEXT and for screen readers.
+            if (design.kind == ControlKind::FolderList) style |= LBS_OWNERDRAWFIXED;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case ControlKind::DriveList:
@@ -262,6 +292,9 @@ HWND VokWindow::CreateControl(const ControlDesign& design) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.Get()), FALSE);
     if (IsComboKind(design.kind)) FitComboField(control, Height(rect));
     if (design.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+    if (design.kind == ControlKind::FolderList) {
+        SendMessageW(control, LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(FolderRowHeight()));
+    }
     if (design.kind == ControlKind::Toggle) {
         SetWindowSubclass(control, &VokWindow::ToggleProc, kSubclassId,
                           reinterpret_cast<DWORD_PTR>(this));
@@ -272,6 +305,90 @@ HWND VokWindow::CreateControl(const ControlDesign& design) {
     }
     paintedRects_[IndexOf(design.control)] = rect;
     return control;
+}
+
+void VokWindow::UseDpi(int dpi) {
+    Font windowFont = DesignFont(dpi, true);
+    Font controlFont = DesignFont(dpi, false);
+    dpi_ = dpi;
+    if (window_ != nullptr) {
+        SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont.Get()), FALSE);
+    }
+    for (HWND control : controls_) {
+        if (control != nullptr) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont.Get()), FALSE);
+        }
+    }
+    // The old fonts go only once no control holds them any more.
+    windowFont_ = std::move(windowFont);
+    controlFont_ = std::move(controlFont);
+    for (const ControlDesign& design : kDesign) {
+        HWND control = controls_[IndexOf(design.control)];
+        if (control == nullptr) continue;
+        if (IsComboKind(design.kind)) {
+            FitComboField(control,
+                          Height(PixelRectOf(design.control, form_.PlaceOf(design.control))));
+        }
+        if (design.kind == ControlKind::FolderList) {
+            SendMessageW(control, LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(FolderRowHeight()));
+        }
+    }
+}
+
+// The window moves to the rectangle Windows suggests, which keeps it under the pointer as it is
+// dragged across, and is laid out afresh at the new resolution.
+void VokWindow::OnDpiChanged(int dpi, const RECT* suggested) {
+    if (ended_ || window_ == nullptr || dpi <= 0) return;
+    UseDpi(dpi);
+    if (suggested != nullptr) {
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, Width(*suggested),
+                     Height(*suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    OnSize();  // also where the size stayed and no WM_SIZE came
+    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// The smallest size at which every control still lies inside, with the frame around it. Only the
+// size the user drags to is limited, and SetWindowPos through DefWindowProc's WM_WINDOWPOSCHANGING.
+void VokWindow::OnGetMinMaxInfo(MINMAXINFO& info) const {
+    const ClientTwips least = MinimumClientArea();
+    // Rounded up: a pixel less would take the client area below the least twips.
+    const auto pixels = [this](int twips) {
+        return static_cast<LONG>((static_cast<long long>(twips) * dpi_ + kTwipsPerInch - 1) /
+                                 kTwipsPerInch);
+    };
+    SIZE frame = FrameSizeForDpi(kWindowStyle, kWindowExStyle, dpi_);
+    RECT outer{};
+    RECT client{};
+    // The frame as drawn, where it can be measured: a minimised window has no client area.
+    if (window_ != nullptr && IsIconic(window_) == FALSE && GetWindowRect(window_, &outer) &&
+        GetClientRect(window_, &client) && Height(client) > 0) {
+        frame = {Width(outer) - Width(client), Height(outer) - Height(client)};
+    }
+    info.ptMinTrackSize.x = pixels(least.width) + frame.cx;
+    info.ptMinTrackSize.y = pixels(least.height) + frame.cy;
+}
+
+// Dropped on the Ut box, the files go to Ut; anywhere else on the window, to In.
+void VokWindow::OnDropFiles(HDROP drop) {
+    std::vector<std::u8string> names;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        if (length == 0) continue;
+        std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+        const UINT copied = DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(copied);
+        if (!name.empty()) names.push_back(Utf8FromWide(name));
+    }
+    POINT at{};
+    const bool inClientArea = DragQueryPoint(drop, &at) != FALSE;
+    DragFinish(drop);
+    if (ended_ || !ready_) return;
+    const HWND under =
+        inClientArea ? ChildWindowFromPointEx(window_, at, CWP_SKIPINVISIBLE) : nullptr;
+    form_.DropFiles(under != nullptr && under == ControlHandle(Control::Filnamn_2) ? 2 : 0, names);
+    Paint();
 }
 
 RECT VokWindow::PixelRectOf(Control control, const Place& place) const {
@@ -331,13 +448,40 @@ LRESULT VokWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             FillRect(reinterpret_cast<HDC>(wParam), &client, background_.Get());
             return 1;
         }
-        case WM_CTLCOLORSTATIC: {
-            const auto from = reinterpret_cast<HWND>(lParam);
-            if (from == ControlHandle(Control::Frame1) || from == ControlHandle(Control::Frame2)) {
+        // Frames, option buttons and check boxes ask with WM_CTLCOLORSTATIC, push buttons (and
+        // some systems' option buttons) with WM_CTLCOLORBTN; all of them stand on the grey.
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            if (IsOwnButton(reinterpret_cast<HWND>(lParam))) {
                 auto dc = reinterpret_cast<HDC>(wParam);
                 SetBkColor(dc, Grey());
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 return reinterpret_cast<LRESULT>(background_.Get());
+            }
+            break;
+        }
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (lParam != 0) OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item != nullptr && item->CtlID == static_cast<UINT>(IdOf(Control::Dir1))) {
+                item->itemHeight = static_cast<UINT>(FolderRowHeight());
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item != nullptr && item->CtlID == static_cast<UINT>(IdOf(Control::Dir1))) {
+                DrawFolderRow(*item);
+                return TRUE;
             }
             break;
         }
@@ -565,6 +709,85 @@ void VokWindow::OnMouseUp(POINT at) {
 
 // ---- Painting
 
+bool VokWindow::IsOwnButton(HWND control) const {
+    if (control == nullptr) return false;
+    for (const ControlDesign& design : kDesign) {
+        const bool button = design.kind == ControlKind::CommandButton ||
+                            design.kind == ControlKind::OptionButton ||
+                            design.kind == ControlKind::Frame || design.kind == ControlKind::Toggle;
+        if (button && ControlHandle(design.control) == control) return true;
+    }
+    return false;
+}
+
+int VokWindow::FolderRowHeight() const {
+    HDC dc = GetDC(window_);
+    if (dc == nullptr) return PixelsFromTwips(195, dpi_);  // 13 pixels at 96 dots per inch
+    HGDIOBJ old = SelectObject(dc, controlFont_.Get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    return metrics.tmHeight > 0 ? metrics.tmHeight : PixelsFromTwips(195, dpi_);
+}
+
+std::wstring VokWindow::FolderRowShown(HDC dc, int row, int rowWidth) const {
+    HWND list = ControlHandle(Control::Dir1);
+    const auto length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, Index(row), 0));
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const auto copied = static_cast<int>(
+        SendMessageW(list, LB_GETTEXT, Index(row), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    const bool shownFolder = SendMessageW(list, LB_GETITEMDATA, Index(row), 0) == kFolderShownRow;
+    const int room = rowWidth - 2 * MulDiv(kRowPadding, dpi_, kDefaultDpi);
+    HGDIOBJ old = SelectObject(dc, controlFont_.Get());
+    std::wstring shown =
+        ElidedText(dc, text, room, shownFolder ? ElideSide::Start : ElideSide::End);
+    SelectObject(dc, old);
+    return shown;
+}
+
+std::wstring VokWindow::FolderRowShown(int row) const {
+    HWND list = ControlHandle(Control::Dir1);
+    RECT item{};
+    if (SendMessageW(list, LB_GETITEMRECT, Index(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
+        return {};
+    }
+    HDC dc = GetDC(list);
+    if (dc == nullptr) return {};
+    std::wstring shown = FolderRowShown(dc, row, Width(item));
+    ReleaseDC(list, dc);
+    return shown;
+}
+
+void VokWindow::DrawFolderRow(const DRAWITEMSTRUCT& item) const {
+    const bool focus = (item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0;
+    if (item.itemID == static_cast<UINT>(-1)) {  // an empty list with the focus
+        if (focus) DrawFocusRect(item.hDC, &item.rcItem);
+        return;
+    }
+    // Drawn whole for every action, the focus frame included, so that nothing is left over.
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int row = static_cast<int>(item.itemID);
+    const std::wstring text = FolderRowShown(item.hDC, row, Width(item.rcItem));
+    RECT textRect = item.rcItem;
+    const int padding = MulDiv(kRowPadding, dpi_, kDefaultDpi);
+    textRect.left += padding;
+    textRect.right -= padding;
+    HGDIOBJ old = SelectObject(item.hDC, controlFont_.Get());
+    const int oldMode = SetBkMode(item.hDC, TRANSPARENT);
+    const COLORREF oldColour =
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    SetTextColor(item.hDC, oldColour);
+    SetBkMode(item.hDC, oldMode);
+    SelectObject(item.hDC, old);
+    if (focus) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
 void VokWindow::Paint() {
     if (ended_ || window_ == nullptr) return;
     painting_ = true;
@@ -583,7 +806,12 @@ void VokWindow::PaintPlaces() {
         const int height = IsComboKind(design.kind)
                                ? Height(rect) + PixelsFromTwips(kDropDownTwips, dpi_)
                                : Height(rect);
+        const bool widthChanged = Width(rect) != Width(paintedRects_[i]);
         MoveWindow(controls_[i], rect.left, rect.top, Width(rect), height, TRUE);
+        // The folder rows are shortened for the width: drawn afresh, all of them.
+        if (widthChanged && design.kind == ControlKind::FolderList) {
+            InvalidateRect(controls_[i], nullptr, TRUE);
+        }
         paintedRects_[i] = rect;
     }
     // A frame clips what sticks out of it, as if the controls lay inside it.
@@ -667,7 +895,10 @@ void VokWindow::PaintLists() {
         for (const FolderRow& row : state.dirRows) {
             const auto added = static_cast<int>(SendMessageW(
                 folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(row.text).c_str())));
-            if (row.kind == FolderRowKind::Here) here = added;
+            if (row.kind == FolderRowKind::Here && added >= 0) {
+                here = added;
+                SendMessageW(folders, LB_SETITEMDATA, Index(added), kFolderShownRow);
+            }
         }
         SendMessageW(folders, LB_SETCURSEL, Index(here), 0);  // the folder shown stands out
         SendMessageW(folders, WM_SETREDRAW, TRUE, 0);

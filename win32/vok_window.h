@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,14 +12,19 @@
 
 #include "design.h"
 #include "gdi_handles.h"
+#include "screen_dpi.h"
 #include "vok_form.h"
 
 namespace vok::win32 {
 
 inline constexpr wchar_t kWindowClassName[] = L"VokWindow";
 
-// The dots per inch of the screen, which the twips of the design are converted at.
-int SystemDpi();
+// The controls' ids, in the design's order; clear of IDOK and IDCANCEL, which Enter and Esc send.
+inline constexpr int kFirstControlId = 100;
+constexpr int ControlIdOf(Control control) { return kFirstControlId + static_cast<int>(control); }
+
+// Asks the window to take the resolution of the monitor it opens on, and to follow it.
+inline constexpr int kMonitorDpi = 0;
 
 // The hourglass while a conversion runs, else the arrow; the window keeps it up through
 // WM_SETCURSOR for as long as it is busy.
@@ -29,7 +36,9 @@ Font DesignFont(int dpi, bool bold);
 class VokWindow final : private FormHost {
 public:
     // Builds the form over the file system; Create makes the window, Show shows and lays it out.
-    VokWindow(HINSTANCE instance, BrowseFileSystem& files, int dpi = SystemDpi());
+    // The twips of the design are converted at dpi, or at the monitor's with kMonitorDpi; either
+    // way WM_DPICHANGED moves the window to another resolution later.
+    VokWindow(HINSTANCE instance, BrowseFileSystem& files, int dpi = kMonitorDpi);
     ~VokWindow() override;
     VokWindow(const VokWindow&) = delete;
     VokWindow& operator=(const VokWindow&) = delete;
@@ -41,6 +50,8 @@ public:
     bool Create();
     // Shows the window, lays it out for the first time and puts the focus on Drive1.
     void Show(int showCommand);
+    // The name the program was started with goes into In; after Create.
+    void StartWithName(std::wstring_view name);
 
     HWND Handle() const { return window_; }
     HWND ControlHandle(Control control) const {
@@ -56,6 +67,9 @@ public:
     bool Busy() const { return busy_; }
     // The pixel rectangle a place in twips takes in the client area, for a control's container.
     RECT PixelRectOf(Control control, const Place& place) const;
+    // What a row of the folder list shows at the list's width: the folder shown loses the start
+    // of its path, a subfolder the end of its name, to an ellipsis where they do not fit.
+    std::wstring FolderRowShown(int row) const;
 
 private:
     // FormHost
@@ -77,6 +91,19 @@ private:
 
     void CreateControls();
     HWND CreateControl(const ControlDesign& design);
+    // Fonts, combo fields and list rows at a resolution; the places follow with the next Paint.
+    void UseDpi(int dpi);
+    void OnDpiChanged(int dpi, const RECT* suggested);
+    void OnGetMinMaxInfo(MINMAXINFO& info) const;
+    void OnDropFiles(HDROP drop);
+    // Gives the client area the design size and puts it at the design position.
+    void PlaceAtDesign();
+    // The height of a row of the folder list in the control font.
+    int FolderRowHeight() const;
+    std::wstring FolderRowShown(HDC dc, int row, int rowWidth) const;
+    void DrawFolderRow(const DRAWITEMSTRUCT& item) const;
+    // The buttons (also the frames, toggles and option buttons) stand on the window's grey.
+    bool IsOwnButton(HWND control) const;
     void OnCommand(int id, int code, HWND from);
     void OnSize();
     void OnMouseDown(POINT at);
@@ -95,6 +122,7 @@ private:
     Area AreaAt(POINT at) const;
 
     HINSTANCE instance_;
+    bool followMonitor_;  // the resolution is the monitor's, read once the window exists
     int dpi_;
     VokForm form_;
     HWND window_ = nullptr;

@@ -1,11 +1,14 @@
-// Drives the Win32 window Vok in-process with real window messages: design places at the DPI,
-// styles and fonts, tab order, the browse toggles, the lists, Kör, Hjälp, Sluta and resizing.
+// Drives the Win32 window Vok in-process with real window messages: design places at the DPI and
+// on a change of it, styles, fonts and colours, tab order, the browse toggles, the lists, Kör,
+// Hjälp, Sluta, resizing and the smallest size, a start name and files dropped on the window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,8 @@
 
 #include "browse_lists.h"
 #include "design.h"
+#include "elided_text.h"
+#include "layout.h"
 #include "text_conversion.h"
 #include "vok_window.h"
 
@@ -234,14 +239,20 @@ protected:
     }
     std::wstring DirPath() const { return Wide(State().dirPath); }
 
-    // Sets the client area to a size in twips, as dragging the border would.
-    void ResizeClient(int widthTwips, int heightTwips) {
-        RECT outer{0, 0, Px(widthTwips), Px(heightTwips)};
-        AdjustWindowRectEx(&outer, static_cast<DWORD>(StyleOf(Window())), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_EXSTYLE)));
-        SetWindowPos(Window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                     SWP_NOMOVE | SWP_NOZORDER);
+    // Sets the client area to a size in twips, as dragging the border would; the smallest size
+    // holds. With flags SWP_NOSENDCHANGING the window takes any size, as a program can make it.
+    void ResizeClient(int widthTwips, int heightTwips, UINT flags = 0) {
+        const SIZE frame = Frame();
+        SetWindowPos(Window(), nullptr, 0, 0, Px(widthTwips) + frame.cx, Px(heightTwips) + frame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | flags);
         Pump();
+    }
+    // The caption bar and borders, as drawn: outer size less the client area's.
+    SIZE Frame() const {
+        RECT outer{};
+        GetWindowRect(Window(), &outer);
+        const RECT client = Client();
+        return {outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
     }
     RECT Client() const {
         RECT client{};
@@ -346,27 +357,74 @@ TEST_F(WindowTest, FontsAreMsSansSerifAtEightPointsQuarterForTheDpi) {
     }
 }
 
-TEST_F(WindowTest, WindowAndFramesAreLightGrey) {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(Window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(GetPixel(memory, 3, 3), RGB(192, 192, 192));
-    for (Control frame : {Control::Frame1, Control::Frame2}) {
-        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
-            Window(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory),
-            reinterpret_cast<LPARAM>(Ctl(frame))));
-        LOGBRUSH colour{};
-        ASSERT_NE(GetObjectW(brush, sizeof(colour), &colour), 0);
-        EXPECT_EQ(colour.lbColor, RGB(192, 192, 192));
-        EXPECT_EQ(GetBkColor(memory), RGB(192, 192, 192));
-        EXPECT_EQ(GetTextColor(memory), GetSysColor(COLOR_WINDOWTEXT));
+// A bitmap to draw into, in the screen's format.
+class Canvas {
+public:
+    Canvas(int width, int height) {
+        HDC screen = GetDC(nullptr);
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        old_ = SelectObject(dc_, bitmap_);
     }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ~Canvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC Dc() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+// The frames, the option buttons (SDB2, SDB1), the toggles and the command buttons ask for their
+// background with WM_CTLCOLORSTATIC or WM_CTLCOLORBTN, as the system's kind of button decides:
+// either way they get the window's grey, not the light face of a dialog.
+TEST_F(WindowTest, WindowFramesAndButtonsAreLightGrey) {
+    const Canvas canvas(8, 8);
+    SendMessageW(Window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.Dc()), 0);
+    EXPECT_EQ(GetPixel(canvas.Dc(), 3, 3), RGB(192, 192, 192));
+    for (const ControlDesign& design : kDesign) {
+        if (ClassOf(Ctl(design.control)) != L"Button") continue;
+        for (UINT message : {UINT{WM_CTLCOLORSTATIC}, UINT{WM_CTLCOLORBTN}}) {
+            SetBkColor(canvas.Dc(), RGB(1, 2, 3));
+            const auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(Window(), message, reinterpret_cast<WPARAM>(canvas.Dc()),
+                             reinterpret_cast<LPARAM>(Ctl(design.control))));
+            LOGBRUSH colour{};
+            ASSERT_NE(GetObjectW(brush, sizeof(colour), &colour), 0)
+                << static_cast<int>(design.control) << " " << message;
+            EXPECT_EQ(colour.lbColor, RGB(192, 192, 192)) << static_cast<int>(design.control);
+            EXPECT_EQ(GetBkColor(canvas.Dc()), RGB(192, 192, 192));
+            EXPECT_EQ(GetTextColor(canvas.Dc()), GetSysColor(COLOR_WINDOWTEXT));
+        }
+    }
+}
+
+// What the option buttons really paint: grey right of their captions, where the light rectangle
+// stood, at every resolution.
+TEST_F(WindowTest, OptionButtonsPaintOnTheGrey) {
+    for (int dpi : {96, 144}) {
+        Open(dpi);
+        for (Control option : {Control::Option1_0, Control::Option1_1}) {
+            RECT size{};
+            GetClientRect(Ctl(option), &size);
+            const Canvas canvas(size.right, size.bottom);
+            SendMessageW(Ctl(option), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()),
+                         PRF_CLIENT | PRF_ERASEBKGND);
+            for (const POINT at : {POINT{size.right - 2, 1}, POINT{size.right - 2, size.bottom / 2},
+                                   POINT{size.right - 2, size.bottom - 2}}) {
+                EXPECT_EQ(GetPixel(canvas.Dc(), at.x, at.y), RGB(192, 192, 192))
+                    << "option " << static_cast<int>(option) << " at " << dpi << " dpi, " << at.x
+                    << "," << at.y;
+            }
+        }
+    }
 }
 
 // The design places after the first layout, which moves only the lists of the Bläddra frame
@@ -965,8 +1023,9 @@ TEST_F(WindowTest, HeightSnapsBackToTheBottomOfTheBrowseFrame) {
     const LONG before = Client().bottom;
     const Place frame = State().places[static_cast<std::size_t>(Control::Frame1)];
     // Lower than the top of the frame in one change: the frame keeps its height and the
-    // window comes back to its bottom.
-    ResizeClient(6000, 1000);
+    // window comes back to its bottom. Below the smallest size only a program takes the window,
+    // past WM_WINDOWPOSCHANGING; the layout holds there as well.
+    ResizeClient(6000, 1000, SWP_NOSENDCHANGING);
     EXPECT_EQ(Client().bottom, before);
     EXPECT_EQ(State().places[static_cast<std::size_t>(Control::Frame1)].height, frame.height);
     EXPECT_EQ(Client().right, Px(6000));
@@ -992,9 +1051,10 @@ TEST_F(WindowTest, ResizeWhileMinimisedKeepsTheHeightAndRestoreLaysOutAfresh) {
 }
 
 // Just below the top of its lists the Bläddra frame is too low for them: their moves are
-// refused or take them out of the frame, and the frame clips them.
+// refused or take them out of the frame, and the frame clips them. (Below the smallest size,
+// where only a program takes the window.)
 TEST_F(WindowTest, TheBrowseFrameClipsWhatNoLongerFits) {
-    ResizeClient(6000, 1500);
+    ResizeClient(6000, 1500, SWP_NOSENDCHANGING);
     const RECT frame = ClientRectIn(Window(), Ctl(Control::Frame1));
     EXPECT_EQ(frame.bottom - frame.top, Px(60));
     for (Control control : {Control::Dir1, Control::File1, Control::Drive1, Control::Combo1}) {
@@ -1018,6 +1078,328 @@ TEST_F(WindowTest, TheBrowseFrameClipsWhatNoLongerFits) {
         EXPECT_EQ(GetWindowRgn(Ctl(control), region), ERROR) << static_cast<int>(control);
         DeleteObject(region);
     }
+}
+
+// ---- The smallest size
+
+// Pixels for twips, rounded up, as the smallest size is.
+int PixelsAtLeast(int twips, int dpi) { return (twips * dpi + kTwipsPerInch - 1) / kTwipsPerInch; }
+
+TEST_F(WindowTest, TheSmallestSizeKeepsEveryControlInside) {
+    const ClientTwips least = MinimumClientArea();
+    for (int dpi : {96, 144}) {
+        Open(dpi);
+        const SIZE frame = Frame();
+        MINMAXINFO info{};
+        SendMessageW(Window(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, PixelsAtLeast(least.width, dpi) + frame.cx) << dpi;
+        EXPECT_EQ(info.ptMinTrackSize.y, PixelsAtLeast(least.height, dpi) + frame.cy) << dpi;
+
+        // Sized far below it, as dragging the border would: the window stops at the smallest size.
+        ResizeClient(1000, 500);
+        EXPECT_EQ(Client().right, PixelsAtLeast(least.width, dpi)) << dpi;
+        EXPECT_EQ(Client().bottom, PixelsAtLeast(least.height, dpi)) << dpi;
+        EXPECT_GE(TwipsFromPixels(Client().right, dpi), least.width);
+        EXPECT_GE(TwipsFromPixels(Client().bottom, dpi), least.height);
+        // Every control lies inside its container, and the frames inside the client area.
+        const int width = TwipsFromPixels(Client().right, dpi);
+        const int height = TwipsFromPixels(Client().bottom, dpi);
+        for (const ControlDesign& design : kDesign) {
+            const Place& place = State().places[static_cast<std::size_t>(design.control)];
+            Place container{0, 0, width, height};
+            if (design.container == Container::Frame2)
+                container = State().places[static_cast<std::size_t>(Control::Frame2)];
+            if (design.container == Container::Frame1)
+                container = State().places[static_cast<std::size_t>(Control::Frame1)];
+            EXPECT_GE(place.width, 0) << static_cast<int>(design.control) << " at " << dpi;
+            EXPECT_GE(place.height, 0) << static_cast<int>(design.control) << " at " << dpi;
+            EXPECT_LE(place.left + place.width, container.width)
+                << static_cast<int>(design.control) << " at " << dpi;
+            EXPECT_LE(place.top + place.height, container.height)
+                << static_cast<int>(design.control) << " at " << dpi;
+            ExpectPixelPlace(*window_, design.control, place);
+        }
+        // SDB1 ends inside the client area, also in pixels.
+        EXPECT_LE(ClientRectIn(Window(), Ctl(Control::Option1_1)).right, Client().right);
+        // Larger again, the window follows.
+        ResizeClient(6000, 5010);
+        EXPECT_EQ(Client().right, Px(6000));
+    }
+}
+
+// ---- Another resolution
+
+// Windows sends WM_DPICHANGED when the window is dragged onto a monitor of another resolution, or
+// the user changes the scale, with the rectangle the window should take.
+TEST_F(WindowTest, ANewResolutionScalesTheFontsAndLaysOutAgain) {
+    Open(144);
+    std::vector<Place> at144;
+    for (const ControlDesign& design : kDesign) {
+        at144.push_back(State().places[static_cast<std::size_t>(design.control)]);
+    }
+    const LONG rowHeight144 =
+        static_cast<LONG>(SendMessageW(Ctl(Control::Dir1), LB_GETITEMHEIGHT, 0, 0));
+
+    Open(96);
+    const LONG rowHeight96 =
+        static_cast<LONG>(SendMessageW(Ctl(Control::Dir1), LB_GETITEMHEIGHT, 0, 0));
+    ClickCentre(Ctl(Control::Check1_2));  // state that the change must leave alone
+    const SIZE frame = Frame();
+    RECT outer{};
+    GetWindowRect(Window(), &outer);
+    RECT suggested{outer.left, outer.top,
+                   outer.left + PixelsFromTwips(kDesignClientWidth, 144) + frame.cx,
+                   outer.top + PixelsFromTwips(kDesignClientHeight, 144) + frame.cy};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+
+    EXPECT_EQ(window_->Dpi(), 144);
+    RECT now{};
+    GetWindowRect(Window(), &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.top, suggested.top);
+    EXPECT_EQ(Client().right, PixelsFromTwips(kDesignClientWidth, 144));
+    EXPECT_EQ(Client().bottom, PixelsFromTwips(kDesignClientHeight, 144));
+    LOGFONTW regular{};
+    LOGFONTW bold{};
+    ASSERT_NE(GetObjectW(window_->ControlFont(), sizeof(regular), &regular), 0);
+    ASSERT_NE(GetObjectW(window_->WindowFont(), sizeof(bold), &bold), 0);
+    EXPECT_EQ(regular.lfHeight, -17);  // 8.25 points at 144 dots per inch
+    EXPECT_EQ(bold.lfHeight, -17);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    // Every control in the new font, at the places a window opened at 144 dots per inch has.
+    for (std::size_t i = 0; i < kDesign.size(); ++i) {
+        const Control control = kDesign[i].control;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Ctl(control), WM_GETFONT, 0, 0)),
+                  window_->ControlFont())
+            << static_cast<int>(control);
+        const Place& place = State().places[static_cast<std::size_t>(control)];
+        EXPECT_EQ(place.width, at144[i].width) << static_cast<int>(control);
+        EXPECT_EQ(place.height, at144[i].height) << static_cast<int>(control);
+        ExpectPixelPlace(*window_, control, place);
+    }
+    EXPECT_EQ(SendMessageW(Ctl(Control::Dir1), LB_GETITEMHEIGHT, 0, 0), rowHeight144);
+    EXPECT_GT(rowHeight144, rowHeight96);
+    EXPECT_TRUE(Down(Control::Check1_2));
+    EXPECT_EQ(Text(Ctl(Control::Frame1)), kBrowseLead + L"Ut");
+
+    // And back, as onto the first monitor again.
+    GetWindowRect(Window(), &outer);
+    suggested = {outer.left, outer.top,
+                 outer.left + PixelsFromTwips(kDesignClientWidth, 96) + frame.cx,
+                 outer.top + PixelsFromTwips(kDesignClientHeight, 96) + frame.cy};
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    EXPECT_EQ(window_->Dpi(), 96);
+    ASSERT_NE(GetObjectW(window_->ControlFont(), sizeof(regular), &regular), 0);
+    EXPECT_EQ(regular.lfHeight, -11);
+    for (const PlaceRow& row : kPlacesAtFirstShowing)
+        ExpectPixelPlace(*window_, row.control, row.twips);
+    EXPECT_EQ(SendMessageW(Ctl(Control::Dir1), LB_GETITEMHEIGHT, 0, 0), rowHeight96);
+}
+
+// ---- Folder rows that do not fit
+
+// The width of a text in the control font.
+int TextWidth(HWND control, HFONT font, std::wstring_view text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+TEST_F(WindowTest, AFolderPathTooLongForItsRowGivesWayAtItsStart) {
+    const std::wstring longName =
+        L"F\u00f6rsamlingsb\u00f6cker fr\u00e5n V\u00e4sterbottens l\u00e4n 1860-1900";
+    const fs::path deep = folder_.Path() / L"Sl\u00e4ktforskning" / L"D\u00f6dskivan";
+    fs::create_directories(deep / longName);
+    Open();  // the lists show the working folder as it now is
+    HWND folders = Ctl(Control::Dir1);
+    for (const wchar_t* name : {L"Sl\u00e4ktforskning", L"D\u00f6dskivan"}) {
+        const int row = RowOf(folders, name);
+        ASSERT_GE(row, 0) << name;
+        ClickRow(folders, row, WM_LBUTTONDOWN);
+        ClickRow(folders, row, WM_LBUTTONDBLCLK);
+        Pump();
+    }
+    ASSERT_EQ(fs::path(DirPath()), deep);
+    // The list keeps the whole texts; only what is drawn is shortened.
+    const std::vector<std::wstring> rows = Items(folders, LB_GETCOUNT, LB_GETTEXT);
+    ASSERT_EQ(rows, (std::vector<std::wstring>{deep.wstring(), L"..", longName}));
+
+    RECT item{};
+    SendMessageW(folders, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const int room = item.right - item.left;
+    const std::wstring shown = window_->FolderRowShown(0);
+    ASSERT_GT(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), L'\u2026') << shown;
+    EXPECT_TRUE(deep.wstring().ends_with(shown.substr(1))) << shown;
+    EXPECT_TRUE(shown.ends_with(L"\\D\u00f6dskivan")) << shown;
+    EXPECT_LE(TextWidth(folders, window_->ControlFont(), shown), room);
+    EXPECT_EQ(window_->FolderRowShown(1), L"..");
+    // A subfolder's name gives way at its end.
+    const std::wstring name = window_->FolderRowShown(2);
+    ASSERT_GT(name.size(), 1u);
+    EXPECT_EQ(name.back(), L'\u2026') << name;
+    EXPECT_TRUE(longName.starts_with(name.substr(0, name.size() - 1))) << name;
+    EXPECT_LE(TextWidth(folders, window_->ControlFont(), name), room);
+
+    // Wide enough, the rows show whole.
+    ResizeClient(18000, 5010);
+    EXPECT_EQ(window_->FolderRowShown(0), deep.wstring());
+    EXPECT_EQ(window_->FolderRowShown(2), longName);
+}
+
+TEST(ElidedText, KeepsWhatFitsOfTheEndThatTellsMost) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const Font font = DesignFont(96, false);
+    HGDIOBJ old = SelectObject(dc, font.Get());
+    const auto width = [dc](std::wstring_view text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const std::wstring path = L"C:\\Sl\u00e4ktforskning\\D\u00f6dskivan";
+    const std::wstring smiley = L"ab\U0001F600cd";  // a character of two UTF-16 units
+    struct Case {
+        std::wstring text;
+        int room;
+        ElideSide side;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {path, width(path), ElideSide::Start, path},
+        {path, width(path) + 100, ElideSide::End, path},
+        {path, width(L"\u2026g\\D\u00f6dskivan"), ElideSide::Start, L"\u2026g\\D\u00f6dskivan"},
+        {path, width(L"\u2026g\\D\u00f6dskivan") - 1, ElideSide::Start, L"\u2026\\D\u00f6dskivan"},
+        {path, width(L"C:\\Sl\u00e4k\u2026"), ElideSide::End, L"C:\\Sl\u00e4k\u2026"},
+        {path, width(L"\u2026"), ElideSide::Start, L"\u2026"},
+        {path, width(L"\u2026"), ElideSide::End, L"\u2026"},
+        {path, width(L"\u2026") - 1, ElideSide::Start, L""},
+        {path, 0, ElideSide::End, L""},
+        {L"", 0, ElideSide::Start, L""},
+        {smiley, width(L"ab\u2026") + 1, ElideSide::End, L"ab\u2026"},
+        {smiley, width(L"\u2026cd") + 1, ElideSide::Start, L"\u2026cd"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(ElidedText(dc, test.text, test.room, test.side), test.shown)
+            << "room " << test.room << (test.side == ElideSide::Start ? " start" : " end");
+    }
+    // A path of the longest kind Windows takes, shortened in one go.
+    std::wstring longPath = L"C:";
+    while (longPath.size() < 32000) longPath += L"\\Sl\u00e4ktforskning";
+    const std::wstring shown = ElidedText(dc, longPath, 200, ElideSide::Start);
+    EXPECT_TRUE(shown.ends_with(L"\\Sl\u00e4ktforskning")) << shown.size();
+    EXPECT_LE(width(shown), 200);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+// ---- A name to start with, files dropped on the window
+
+TEST_F(WindowTest, TheNameTheProgramStartsWithGoesIntoIn) {
+    const std::wstring name = L"C:\\Sl\u00e4kt forskning\\rapport \U0001F4DC.txt";
+    window_->StartWithName(name);
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), name);
+    EXPECT_EQ(Wide(State().filnamn[1]), name);
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), L"FilUt.Txt");
+}
+
+// The handle that Explorer hands over with WM_DROPFILES: the names, and the point of the drop in
+// the client area.
+HGLOBAL DroppedFiles(POINT at, const std::vector<std::wstring>& names) {
+    std::size_t units = 1;  // the empty name that ends the list
+    for (const std::wstring& name : names) units += name.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fNC = FALSE;
+    drop->fWide = TRUE;
+    auto* out = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const std::wstring& name : names) {
+        std::copy(name.begin(), name.end(), out);
+        out += name.size() + 1;  // GHND zeroed the terminators
+    }
+    GlobalUnlock(memory);
+    return memory;
+}
+
+enum class DropOn { UtBox, InBox, FileList, Background };
+
+struct DropCase {
+    const char* name;
+    DropOn on;
+    std::vector<std::wstring> names;  // in the working folder
+    const wchar_t* in;                // the name In and Ut then hold, in the folder; nullptr: as
+    const wchar_t* ut;                // they were
+};
+
+void PrintTo(const DropCase& test, std::ostream* out) { *out << test.name; }
+
+class DropTest : public WindowTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTest, FillsUtOnTheUtBoxAndInElsewhere) {
+    const DropCase& test = GetParam();
+    Write(folder_.Path() / L"d\u00f6da 1890.txt", "x");
+    POINT at{};
+    const auto centreOf = [&](Control control) {
+        const RECT rect = ClientRectIn(Window(), Ctl(control));
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    };
+    switch (test.on) {
+        case DropOn::UtBox:
+            at = centreOf(Control::Filnamn_2);
+            break;
+        case DropOn::InBox:
+            at = centreOf(Control::Filnamn_1);
+            break;
+        case DropOn::FileList:
+            at = centreOf(Control::File1);
+            break;
+        case DropOn::Background:
+            at = {Px(1800), Px(100)};
+            break;
+    }
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : test.names) names.push_back((folder_.Path() / name).wstring());
+    SendMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(DroppedFiles(at, names)), 0);
+    Pump();
+    const auto expected = [&](const wchar_t* name, const wchar_t* before) {
+        return name != nullptr ? (folder_.Path() / name).wstring() : std::wstring(before);
+    };
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), expected(test.in, L"Filin.Txt"));
+    EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), expected(test.ut, L"FilUt.Txt"));
+    EXPECT_EQ(Wide(State().filnamn[1]), expected(test.in, L"Filin.Txt"));
+    EXPECT_EQ(Wide(State().filnamn[2]), expected(test.ut, L"FilUt.Txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropTest,
+    ::testing::Values(
+        DropCase{"OnTheUtBox", DropOn::UtBox, {L"RAPPORT.TXT"}, nullptr, L"RAPPORT.TXT"},
+        DropCase{"OnTheInBox", DropOn::InBox, {L"RAPPORT.TXT"}, L"RAPPORT.TXT", nullptr},
+        DropCase{"OnTheFileList",
+                 DropOn::FileList,
+                 {L"d\u00f6da 1890.txt"},
+                 L"d\u00f6da 1890.txt",
+                 nullptr},
+        DropCase{"OnTheBackground", DropOn::Background, {L"sdb1.prn"}, L"sdb1.prn", nullptr},
+        // Of several, the first file counts; a folder is passed over.
+        DropCase{"AFolderThenFiles",
+                 DropOn::UtBox,
+                 {L"Arkiv.txt", L"sdb1.prn", L"RAPPORT.TXT"},
+                 nullptr,
+                 L"sdb1.prn"},
+        DropCase{"OnlyAFolder", DropOn::InBox, {L"Arkiv.txt"}, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, TheWindowTakesDroppedFiles) {
+    EXPECT_TRUE(GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
 }  // namespace

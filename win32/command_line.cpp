@@ -1,0 +1,22 @@
+// The name vok.exe is started with, split off the command line by the system's own rules.
+#include "command_line.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace vok::win32 {
+
+std::optional<std::wstring> NameFromCommandLine(const wchar_t* commandLine) {
+    // An empty line would make CommandLineToArgvW give the program's own path as the first word.
+    if (commandLine == nullptr || *commandLine == L'\0') return std::nullopt;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(commandLine, &count);
+    if (words == nullptr) return std::nullopt;
+    std::optional<std::wstring> name;
+    if (count >= 2 && words[1][0] != L'\0') name = std::wstring(words[1]);
+    LocalFree(words);
+    return name;
+}
+
+}  // namespace vok::win32
