@@ -21,7 +21,7 @@ struct ProductInfo {
     std::string closingNotice;  // "%1" stands for the year
     // Where the program file is when the working folder holds none (a Start-menu shortcut that
     // starts Vok in Documents): its date still gives the about line. Empty: no such fallback.
-    std::filesystem::path programFolder;
+    std::filesystem::path programFolder{};
 };
 
 // The values of this build: "Vok.Exe", 3.0, the configured closing notice.

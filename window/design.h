@@ -111,6 +111,11 @@ inline constexpr std::u8string_view kBrowseCaptionLead = u8"Bl\u00e4ddra: ";
 // Twips and pixels: 1440 twips to the inch, so 15 to a pixel at 96 dots per inch.
 inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kDefaultDpi = 96;
+// The layout (layout.h) run over the window's controls: their places are read, laid out for the
+// client area and written back; the new geometry, with the window's new outer height, is given.
+WindowGeometry LayOutControls(std::array<Place, kControlCount>& places, int clientWidth,
+                              int clientHeight, int outerHeight);
+
 int PixelsFromTwips(int twips, int dpi = kDefaultDpi);  // to the nearest whole pixel
 int TwipsFromPixels(int pixels, int dpi = kDefaultDpi);
 

@@ -57,29 +57,9 @@ bool EveryControlInside(ClientTwips client) {
     std::array<Place, kControlCount> places{};
     for (const ControlDesign& design : kDesign) places[Index(design.control)] = design.place;
 
-    WindowGeometry before;
-    before.clientWidth = client.width;
-    before.clientHeight = client.height;
-    before.outerHeight = client.height;  // no caption bar: only the difference counts
-    before.Frame2 = places[Index(Control::Frame2)];
-    before.Filnamn1 = places[Index(Control::Filnamn_1)];
-    before.Filnamn2 = places[Index(Control::Filnamn_2)];
-    before.Check1_1 = places[Index(Control::Check1_1)];
-    before.Frame1 = places[Index(Control::Frame1)];
-    before.Dir1 = places[Index(Control::Dir1)];
-    before.Drive1 = places[Index(Control::Drive1)];
-    before.File1 = places[Index(Control::File1)];
-    before.Combo1 = places[Index(Control::Combo1)];
-    const WindowGeometry after = ComputeLayout(before);
+    const WindowGeometry after =
+        LayOutControls(places, client.width, client.height, client.height);  // no caption bar
     if (after.outerHeight != client.height) return false;  // the window would not stay so high
-    places[Index(Control::Frame2)] = after.Frame2;
-    places[Index(Control::Filnamn_1)] = after.Filnamn1;
-    places[Index(Control::Filnamn_2)] = after.Filnamn2;
-    places[Index(Control::Frame1)] = after.Frame1;
-    places[Index(Control::Dir1)] = after.Dir1;
-    places[Index(Control::Drive1)] = after.Drive1;
-    places[Index(Control::File1)] = after.File1;
-    places[Index(Control::Combo1)] = after.Combo1;
 
     for (const ControlDesign& design : kDesign) {
         Place container{0, 0, client.width, client.height};
@@ -91,6 +71,35 @@ bool EveryControlInside(ClientTwips client) {
 }
 
 }  // namespace
+
+WindowGeometry LayOutControls(std::array<Place, kControlCount>& places, int clientWidth,
+                              int clientHeight, int outerHeight) {
+    WindowGeometry before;
+    before.clientWidth = clientWidth;
+    before.clientHeight = clientHeight;
+    before.outerHeight = outerHeight;
+    before.Frame2 = places[Index(Control::Frame2)];
+    before.Filnamn1 = places[Index(Control::Filnamn_1)];
+    before.Filnamn2 = places[Index(Control::Filnamn_2)];
+    before.Check1_1 = places[Index(Control::Check1_1)];
+    before.Frame1 = places[Index(Control::Frame1)];
+    before.Dir1 = places[Index(Control::Dir1)];
+    before.Drive1 = places[Index(Control::Drive1)];
+    before.File1 = places[Index(Control::File1)];
+    before.Combo1 = places[Index(Control::Combo1)];
+
+    const WindowGeometry after = ComputeLayout(before);
+    places[Index(Control::Frame2)] = after.Frame2;
+    places[Index(Control::Filnamn_1)] = after.Filnamn1;
+    places[Index(Control::Filnamn_2)] = after.Filnamn2;
+    places[Index(Control::Check1_1)] = after.Check1_1;
+    places[Index(Control::Frame1)] = after.Frame1;
+    places[Index(Control::Dir1)] = after.Dir1;
+    places[Index(Control::Drive1)] = after.Drive1;
+    places[Index(Control::File1)] = after.File1;
+    places[Index(Control::Combo1)] = after.Combo1;
+    return after;
+}
 
 ClientTwips MinimumClientArea() {
     // The layout sets widths from the client width and heights from the client height, each

@@ -80,31 +80,8 @@ void VokForm::Form_Load() {
 }
 
 std::optional<int> VokForm::Form_Resize(const ClientArea& area) {
-    auto& places = state_.places;
-    WindowGeometry before;
-    before.clientWidth = area.width;
-    before.clientHeight = area.height;
-    before.outerHeight = area.outerHeight;
-    before.Frame2 = places[Index(Control::Frame2)];
-    before.Filnamn1 = places[Index(Control::Filnamn_1)];
-    before.Filnamn2 = places[Index(Control::Filnamn_2)];
-    before.Check1_1 = places[Index(Control::Check1_1)];
-    before.Frame1 = places[Index(Control::Frame1)];
-    before.Dir1 = places[Index(Control::Dir1)];
-    before.Drive1 = places[Index(Control::Drive1)];
-    before.File1 = places[Index(Control::File1)];
-    before.Combo1 = places[Index(Control::Combo1)];
-
-    const WindowGeometry after = ComputeLayout(before);
-    places[Index(Control::Frame2)] = after.Frame2;
-    places[Index(Control::Filnamn_1)] = after.Filnamn1;
-    places[Index(Control::Filnamn_2)] = after.Filnamn2;
-    places[Index(Control::Check1_1)] = after.Check1_1;
-    places[Index(Control::Frame1)] = after.Frame1;
-    places[Index(Control::Dir1)] = after.Dir1;
-    places[Index(Control::Drive1)] = after.Drive1;
-    places[Index(Control::File1)] = after.File1;
-    places[Index(Control::Combo1)] = after.Combo1;
+    const WindowGeometry after =
+        LayOutControls(state_.places, area.width, area.height, area.outerHeight);
 
     if (area.minimised) return std::nullopt;  // a minimised window keeps its height
     return after.outerHeight - (area.outerHeight - area.height);
