@@ -239,6 +239,19 @@ std::error_code FromWindowsError(DWORD error) {
     }
 }
 
+// The C library's file over a handle the system opened; closing it closes the handle.
+std::FILE* FileOfHandle(HANDLE handle, int access, const char* mode) {
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), access | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, mode);
+    if (file == nullptr) _close(descriptor);
+    return file;
+}
+
 }  // namespace
 
 void ClearSystemError() {
@@ -258,15 +271,7 @@ FileHandle CreateForWriting(const fs::path& name) {
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return FileHandle();
-    const int descriptor =
-        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        return FileHandle();
-    }
-    std::FILE* file = _fdopen(descriptor, "wb");
-    if (file == nullptr) _close(descriptor);
-    return Unbuffered(file);
+    return Unbuffered(FileOfHandle(handle, _O_WRONLY, "wb"));
 }
 
 bool IsSpecialFile(const fs::path& name) {
@@ -313,15 +318,7 @@ FileHandle CreateScratchFile() {
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             return FileHandle();
         }
-        const int descriptor =
-            _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
-        if (descriptor == -1) {
-            CloseHandle(handle);
-            return FileHandle();
-        }
-        std::FILE* file = _fdopen(descriptor, "w+b");
-        if (file == nullptr) _close(descriptor);
-        return FileHandle(file);
+        return FileHandle(FileOfHandle(handle, _O_RDWR, "w+b"));
     }
     return FileHandle();
 }
