@@ -1,35 +1,32 @@
-// Tests of the help text: the usage text from the help file or built in, the about line, the box.
-#include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QStringDecoder>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
+// Tests of the help text without any toolkit: the usage text from the help file or built in, the
+// about line and its year, and Windows-1252 and Unicode both ways.
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #include "help_text.h"
-#include "qt_text.h"
 #include "windows1252.h"
-#include "vok_window.h"
 
+namespace vok {
 namespace {
 
 namespace fs = std::filesystem;
 
 // The ten built-in lines as the message must show them, with the empty lines after 4, 6 and 8.
-const QByteArray kBuiltInUsage =
+const std::string kBuiltInUsage =
     "Vok.Exe \xE4r ett hj\xE4lpprogram som kan anv\xE4ndas f\xF6r att hantera utskrifter till fil "
     "fr\xE5n\r\n"
     "D\xF6"
@@ -54,452 +51,413 @@ const QByteArray kBuiltInUsage =
     "Fornlid.\r\n";
 
 // A product of the test's own, so that the expected bytes do not hang on the build's notice.
-const vok::ProductInfo kProduct{"Vok.Exe", "vok", 3, 0, "(C) %1"};
-const QByteArray kAboutLine = "\r\n>>> Vok.Exe version 3.0 (C) 1998 <<<";
+const ProductInfo kProduct{"Vok.Exe", "vok", 3, 0, "(C) %1", {}};
+const std::string kAboutLine = "\r\n>>> Vok.Exe version 3.0 (C) 1998 <<<";
+
+// A moment given in universal time.
+std::chrono::sys_seconds Utc(int year, int month, int day, int hour, int minute) {
+    return std::chrono::sys_days{std::chrono::year{year} /
+                                 std::chrono::month(static_cast<unsigned>(month)) /
+                                 std::chrono::day(static_cast<unsigned>(day))} +
+           std::chrono::hours{hour} + std::chrono::minutes{minute};
+}
 
 // The day the product file was last changed, at noon so that no time zone moves the date.
-const QDateTime kProductChanged(QDate(1998, 3, 15), QTime(12, 0));
+const std::chrono::sys_seconds kProductChanged = Utc(1998, 3, 15, 12, 0);
+
+std::string Bytes(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 // The process's time zone for the length of a test, in the TZ variable's own terms ("XXX-1" is
 // an hour east of Greenwich).
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone)
-        : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        Reset();
+    explicit TimeZone(const char* zone) {
+        if (const char* was = std::getenv("TZ")) before_ = was;
+        Set(zone);
     }
-    ~TimeZone() {
-        if (had_) {
-            qputenv("TZ", before_);
-        } else {
-            qunsetenv("TZ");
-        }
-        Reset();
-    }
+    ~TimeZone() { Set(before_ ? before_->c_str() : nullptr); }
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 
 private:
-    static void Reset() {
+    // Null removes the variable.
+    static void Set(const char* zone) {
 #ifdef _WIN32
+        _putenv_s("TZ", zone != nullptr ? zone : "");
         _tzset();
 #else
+        if (zone != nullptr) {
+            setenv("TZ", zone, 1);
+        } else {
+            unsetenv("TZ");
+        }
         tzset();
 #endif
     }
-    bool had_;
-    QByteArray before_;
+    std::optional<std::string> before_;
 };
 
 enum class Entry { File, Folder, FileInSubfolder };
 
-// A working folder of its own for each case.
+// A folder of its own for each case, removed afterwards.
 class WorkingFolder {
 public:
-    QString Name() const { return folder_.path(); }
-    fs::path Path() const { return QDir(folder_.path()).filesystemAbsolutePath(); }
-    QString FilePath(const QString& name) const { return folder_.filePath(name); }
+    WorkingFolder() {
+        // Unique across processes too: ctest runs the cases side by side, and other builds may.
+        static int made = 0;
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("vok-help-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(random()) + "-" + std::to_string(++made));
+        fs::create_directories(path_);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
 
-    void AddFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(FilePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
+    const fs::path& Path() const { return path_; }
+
+    void AddFile(const fs::path& name, const std::string& bytes) const {
+        std::ofstream file(path_ / name, std::ios::binary);
+        file << bytes;
+        file.close();
+        if (!file) ADD_FAILURE() << "could not write " << (path_ / name).string();
     }
 
-    void AddProductFile(const QString& name = QStringLiteral("Vok.Exe"),
-                        const QDateTime& changed = kProductChanged) const {
-        QFile file(FilePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    void AddProductFile(const fs::path& name = "Vok.Exe",
+                        std::chrono::sys_seconds changed = kProductChanged) const {
+        AddFile(name, {});
+        std::error_code error;
+        fs::last_write_time(
+            path_ / name,
+            std::chrono::file_clock::from_sys(
+                std::chrono::time_point_cast<std::chrono::file_clock::duration>(changed)),
+            error);
+        if (error) ADD_FAILURE() << "could not date " << name.string() << ": " << error.message();
     }
 
-    void Add(Entry kind, const QString& name, const QByteArray& bytes) const {
+    void Add(Entry kind, const fs::path& name, const std::string& bytes) const {
         switch (kind) {
             case Entry::File:
                 AddFile(name, bytes);
                 break;
             case Entry::Folder:
-                QVERIFY(QDir(folder_.path()).mkpath(name));
+                fs::create_directories(path_ / name);
                 break;
             case Entry::FileInSubfolder:
-                QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("Vok")));
-                AddFile(QStringLiteral("Vok/") + name, bytes);
+                fs::create_directories(path_ / "Vok");
+                AddFile(fs::path("Vok") / name, bytes);
                 break;
         }
     }
 
-    QByteArray HelpText(const vok::ProductInfo& product = kProduct) const {
-        return QByteArray::fromStdString(vok::BuildHelpText(Path(), product));
+    std::string HelpText(const ProductInfo& product = kProduct) const {
+        return BuildHelpText(path_, product);
     }
 
 private:
-    QTemporaryDir folder_;
+    fs::path path_;
 };
 
-}  // namespace
-
-Q_DECLARE_METATYPE(Entry)
-
-class HelpTextTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void builtInText_data();
-    void builtInText();
-    void workingFolderThatCannotBeListed();
-    void helpFileLines_data();
-    void helpFileLines();
-    void helpFileLookup_data();
-    void helpFileLookup();
-    void hiddenHelpFile();
-    void unreadableHelpFile();
-    void productFileLookup_data();
-    void productFileLookup();
-    void productFileInTheProgramFolder();
-    void yearFromProductFileDate_data();
-    void yearFromProductFileDate();
-    void aboutLine_data();
-    void aboutLine();
-    void aboutLineOfThisBuild();
-    void windows1252ToUnicode_data();
-    void windows1252ToUnicode();
-    void windows1252WholeCodePage();
-    void displayText_data();
-    void displayText();
-    void showHelpBox();
-};
-
-void HelpTextTest::builtInText_data() {
-    QTest::addColumn<bool>("withProductFile");
-    QTest::addColumn<QByteArray>("expected");
-    // One empty line between line 10 and the about line: line 10's own end, then the about line's.
-    QTest::newRow("product file in the working folder") << true << kBuiltInUsage + kAboutLine;
-    // Started from another folder: the text ends with the line end of line 10.
-    QTest::newRow("no product file") << false << kBuiltInUsage;
-}
-
-void HelpTextTest::builtInText() {
-    QFETCH(bool, withProductFile);
-    QFETCH(QByteArray, expected);
-    WorkingFolder folder;
-    if (withProductFile) folder.AddProductFile();
-    QCOMPARE(folder.HelpText(), expected);
+TEST(HelpText, BuiltInTextWithAndWithoutTheProductFile) {
+    {
+        SCOPED_TRACE("product file in the working folder");
+        // One empty line between line 10 and the about line: line 10's own end, then the about
+        // line's.
+        const WorkingFolder folder;
+        folder.AddProductFile();
+        EXPECT_EQ(folder.HelpText(), kBuiltInUsage + kAboutLine);
+    }
+    {
+        SCOPED_TRACE("no product file");
+        // Started from another folder: the text ends with the line end of line 10.
+        const WorkingFolder folder;
+        EXPECT_EQ(folder.HelpText(), kBuiltInUsage);
+    }
 }
 
 // A lookup that fails finds nothing: the built-in text, not an empty message.
-void HelpTextTest::workingFolderThatCannotBeListed() {
+TEST(HelpText, AWorkingFolderThatCannotBeListedGivesTheBuiltInText) {
     const WorkingFolder folder;
-    const fs::path gone = folder.Path() / "gone";
-    QCOMPARE(QByteArray::fromStdString(vok::BuildHelpText(gone, kProduct)), kBuiltInUsage);
+    EXPECT_EQ(BuildHelpText(folder.Path() / "gone", kProduct), kBuiltInUsage);
 }
 
-void HelpTextTest::helpFileLines_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArray>("usage");
-    QTest::newRow("lines run together")
-        << QByteArray("Rad ett \r\nrad tv\xE5") << QByteArray("Rad ett rad tv\xE5");
-    QTest::newRow("one empty line breaks the line")
-        << QByteArray("Rad ett\r\n\r\nrad tv\xE5") << QByteArray("Rad ett\r\nrad tv\xE5");
-    QTest::newRow("two empty lines leave one")
-        << QByteArray("Rad ett\r\n\r\n\r\nrad tv\xE5") << QByteArray("Rad ett\r\n\r\nrad tv\xE5");
-    QTest::newRow("final line end adds nothing") << QByteArray("A\r\n") << QByteArray("A");
-    QTest::newRow("two final line ends add one") << QByteArray("A\r\n\r\n") << QByteArray("A\r\n");
-    QTest::newRow("empty file") << QByteArray() << QByteArray("\r\n");
-    QTest::newRow("only a line end") << QByteArray("\r\n") << QByteArray("\r\n");
-    QTest::newRow("lone CR ends a line") << QByteArray("A\rB\r") << QByteArray("AB");
-    QTest::newRow("lone LF stays in the line") << QByteArray("A\nB\r\n") << QByteArray("A\nB");
-    QTest::newRow("bytes pass unchanged")
-        << QByteArray("\x80\xE5\xE4\xF6\x84\x94\t ") << QByteArray("\x80\xE5\xE4\xF6\x84\x94\t ");
+TEST(HelpText, HelpFileLinesRunTogetherAndEmptyLinesBreakThem) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string usage;
+    } cases[] = {
+        {"lines run together", "Rad ett \r\nrad tv\xE5", "Rad ett rad tv\xE5"},
+        {"one empty line breaks the line", "Rad ett\r\n\r\nrad tv\xE5", "Rad ett\r\nrad tv\xE5"},
+        {"two empty lines leave one", "Rad ett\r\n\r\n\r\nrad tv\xE5", "Rad ett\r\n\r\nrad tv\xE5"},
+        {"final line end adds nothing", "A\r\n", "A"},
+        {"two final line ends add one", "A\r\n\r\n", "A\r\n"},
+        {"empty file", "", "\r\n"},
+        {"only a line end", "\r\n", "\r\n"},
+        {"lone CR ends a line", "A\rB\r", "AB"},
+        {"lone LF stays in the line", "A\nB\r\n", "A\nB"},
+        {"bytes pass unchanged", "\x80\xE5\xE4\xF6\x84\x94\t ", "\x80\xE5\xE4\xF6\x84\x94\t "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkingFolder folder;
+        folder.AddFile("vokhelp.txt", c.file);
+        folder.AddProductFile();
+        EXPECT_EQ(folder.HelpText(), c.usage + kAboutLine);
+    }
 }
 
-void HelpTextTest::helpFileLines() {
-    QFETCH(QByteArray, file);
-    QFETCH(QByteArray, usage);
-    WorkingFolder folder;
-    folder.AddFile(QStringLiteral("vokhelp.txt"), file);
-    folder.AddProductFile();
-    QCOMPARE(folder.HelpText(), usage + kAboutLine);
+TEST(HelpText, OnlyAnOrdinaryHelpFileInTheWorkingFolderIsRead) {
+    const struct {
+        const char* name;
+        Entry kind;
+        const char* file;
+        bool read;
+    } cases[] = {
+        {"exact name", Entry::File, "vokhelp.txt", true},
+        {"upper case", Entry::File, "VOKHELP.TXT", true},
+        {"mixed case", Entry::File, "VokHelp.Txt", true},
+        {"folder of that name", Entry::Folder, "vokhelp.txt", false},
+        {"hidden by its name", Entry::File, ".vokhelp.txt", false},
+        {"longer name", Entry::File, "vokhelp.txt.bak", false},
+        // As if it lay in the program's folder while Vok runs from another working folder.
+        {"only in another folder", Entry::FileInSubfolder, "vokhelp.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkingFolder folder;
+        folder.Add(c.kind, c.file, "Egen hj\xE4lp");
+        EXPECT_EQ(folder.HelpText(), c.read ? std::string("Egen hj\xE4lp") : kBuiltInUsage);
+    }
 }
 
-void HelpTextTest::helpFileLookup_data() {
-    QTest::addColumn<Entry>("kind");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("read");
-    QTest::newRow("exact name") << Entry::File << QStringLiteral("vokhelp.txt") << true;
-    QTest::newRow("upper case") << Entry::File << QStringLiteral("VOKHELP.TXT") << true;
-    QTest::newRow("mixed case") << Entry::File << QStringLiteral("VokHelp.Txt") << true;
-    QTest::newRow("folder of that name") << Entry::Folder << QStringLiteral("vokhelp.txt") << false;
-    QTest::newRow("hidden by its name") << Entry::File << QStringLiteral(".vokhelp.txt") << false;
-    QTest::newRow("longer name") << Entry::File << QStringLiteral("vokhelp.txt.bak") << false;
-    // As if it lay in the program's folder while Vok runs from another working folder.
-    QTest::newRow("only in another folder")
-        << Entry::FileInSubfolder << QStringLiteral("vokhelp.txt") << false;
-}
-
-void HelpTextTest::helpFileLookup() {
-    QFETCH(Entry, kind);
-    QFETCH(QString, name);
-    QFETCH(bool, read);
-    WorkingFolder folder;
-    folder.Add(kind, name, "Egen hj\xE4lp");
-    QCOMPARE(folder.HelpText(), read ? QByteArray("Egen hj\xE4lp") : kBuiltInUsage);
-}
-
-void HelpTextTest::hiddenHelpFile() {
+TEST(HelpText, AHelpFileMarkedHiddenOrSystemCountsAsNone) {
 #ifdef _WIN32
-    WorkingFolder folder;
-    folder.AddFile(QStringLiteral("vokhelp.txt"), "Egen hj\xE4lp");
-    const QString helpFile =
-        QDir::toNativeSeparators(folder.FilePath(QStringLiteral("vokhelp.txt")));
-    QVERIFY(SetFileAttributesW(reinterpret_cast<LPCWSTR>(helpFile.utf16()), FILE_ATTRIBUTE_HIDDEN));
-    QCOMPARE(folder.HelpText(), kBuiltInUsage);
+    const struct {
+        const char* name;
+        DWORD attribute;
+    } cases[] = {{"hidden", FILE_ATTRIBUTE_HIDDEN}, {"system", FILE_ATTRIBUTE_SYSTEM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkingFolder folder;
+        folder.AddFile("vokhelp.txt", "Egen hj\xE4lp");
+        const fs::path helpFile = folder.Path() / "vokhelp.txt";
+        ASSERT_NE(SetFileAttributesW(helpFile.c_str(), c.attribute), 0);
+        EXPECT_EQ(folder.HelpText(), kBuiltInUsage);
+        SetFileAttributesW(helpFile.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that it can go
+    }
 #else
-    QSKIP("here a hidden file is one whose name starts with \".\" (see helpFileLookup)");
+    GTEST_SKIP() << "here a hidden file is one whose name starts with \".\", and there are no "
+                    "system files (see OnlyAnOrdinaryHelpFileInTheWorkingFolderIsRead)";
 #endif
 }
 
-void HelpTextTest::unreadableHelpFile() {
-    WorkingFolder folder;
-    folder.AddFile(QStringLiteral("vokhelp.txt"), "Egen hj\xE4lp");
+TEST(HelpText, AHelpFileThatCannotBeOpenedGivesOneEmptyLine) {
+    const WorkingFolder folder;
+    folder.AddFile("vokhelp.txt", "Egen hj\xE4lp");
     folder.AddProductFile();
     // Found but not readable (refused on purpose, so that the test runs as root too): the first
     // read gives the empty line, as an empty file does.
-    const auto refuse = [](const std::filesystem::path&) { return vok::FileHandle(); };
-    QCOMPARE(QByteArray::fromStdString(vok::BuildHelpText(folder.Path(), kProduct, refuse)),
-             QByteArray("\r\n") + kAboutLine);
+    const auto refuse = [](const fs::path&) { return FileHandle(); };
+    EXPECT_EQ(BuildHelpText(folder.Path(), kProduct, refuse), "\r\n" + kAboutLine);
 }
 
-void HelpTextTest::productFileLookup_data() {
-    QTest::addColumn<Entry>("kind");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("about");
-    QTest::newRow("product name") << Entry::File << QStringLiteral("Vok.Exe") << true;
-    QTest::newRow("upper case") << Entry::File << QStringLiteral("VOK.EXE") << true;
-    QTest::newRow("lower case") << Entry::File << QStringLiteral("vok.exe") << true;
-    QTest::newRow("program's own file name") << Entry::File << QStringLiteral("vok") << true;
-    QTest::newRow("folder of that name") << Entry::Folder << QStringLiteral("Vok.Exe") << false;
-    QTest::newRow("hidden by its name") << Entry::File << QStringLiteral(".Vok.Exe") << false;
-    QTest::newRow("longer name") << Entry::File << QStringLiteral("Vok.Exe.old") << false;
-    QTest::newRow("only in another folder")
-        << Entry::FileInSubfolder << QStringLiteral("Vok.Exe") << false;
-}
-
-void HelpTextTest::productFileLookup() {
-    QFETCH(Entry, kind);
-    QFETCH(QString, name);
-    QFETCH(bool, about);
-    WorkingFolder folder;
-    if (kind == Entry::File) {
-        folder.AddProductFile(name);
-    } else {
-        folder.Add(kind, name, {});
+TEST(HelpText, OnlyAnOrdinaryProductFileInTheWorkingFolderGivesTheAboutLine) {
+    const struct {
+        const char* name;
+        Entry kind;
+        const char* file;
+        bool about;
+    } cases[] = {
+        {"product name", Entry::File, "Vok.Exe", true},
+        {"upper case", Entry::File, "VOK.EXE", true},
+        {"lower case", Entry::File, "vok.exe", true},
+        {"program's own file name", Entry::File, "vok", true},
+        {"folder of that name", Entry::Folder, "Vok.Exe", false},
+        {"hidden by its name", Entry::File, ".Vok.Exe", false},
+        {"longer name", Entry::File, "Vok.Exe.old", false},
+        {"only in another folder", Entry::FileInSubfolder, "Vok.Exe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkingFolder folder;
+        if (c.kind == Entry::File) {
+            folder.AddProductFile(c.file);
+        } else {
+            folder.Add(c.kind, c.file, {});
+        }
+        EXPECT_EQ(folder.HelpText(), c.about ? kBuiltInUsage + kAboutLine : kBuiltInUsage);
     }
-    QCOMPARE(folder.HelpText(), about ? kBuiltInUsage + kAboutLine : kBuiltInUsage);
 }
 
 // Started in another folder (a shortcut that starts Vok in Documents), the program's own file in
 // its folder still gives the about line; one in the working folder goes first.
-void HelpTextTest::productFileInTheProgramFolder() {
-    WorkingFolder working;
-    WorkingFolder program;
-    program.AddProductFile(QStringLiteral("vok"));
-    vok::ProductInfo product = kProduct;
+TEST(HelpText, TheProgramsOwnFileInItsFolderGivesTheAboutLineElsewhere) {
+    const WorkingFolder working;
+    const WorkingFolder program;
+    program.AddProductFile("vok");
+    ProductInfo product = kProduct;
     product.programFolder = program.Path();
-    QCOMPARE(working.HelpText(product), kBuiltInUsage + kAboutLine);
+    EXPECT_EQ(working.HelpText(product), kBuiltInUsage + kAboutLine);
+
+    working.AddProductFile("Vok.Exe", Utc(2003, 6, 1, 12, 0));
+    EXPECT_EQ(working.HelpText(product),
+              kBuiltInUsage + "\r\n>>> Vok.Exe version 3.0 (C) 2003 <<<");
+
     product.programFolder.clear();
-    QCOMPARE(working.HelpText(product), kBuiltInUsage);
+    const WorkingFolder elsewhere;
+    EXPECT_EQ(elsewhere.HelpText(product), kBuiltInUsage);
 }
 
-void HelpTextTest::yearFromProductFileDate_data() {
-    QTest::addColumn<QByteArray>("zone");
-    QTest::addColumn<QDateTime>("changed");  // in universal time
-    QTest::addColumn<QByteArray>("year");
-    const auto utc = [](int year, int month, int day, int hour, int minute) {
-        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-    };
-    // The date is the file's, not the clock's: 1998 is never today.
-    QTest::newRow("a day in March")
-        << QByteArray("XXX-1") << utc(1998, 3, 15, 12, 0) << QByteArray("1998");
-    // The year of the local date, where the universal one is another.
-    QTest::newRow("New Year's night an hour east")
-        << QByteArray("XXX-1") << utc(1999, 12, 31, 23, 30) << QByteArray("2000");
-    QTest::newRow("New Year's Eve an hour west")
-        << QByteArray("XXX+1") << utc(2000, 1, 1, 0, 30) << QByteArray("1999");
-    QTest::newRow("the same moment at Greenwich")
-        << QByteArray("UTC0") << utc(2000, 1, 1, 0, 30) << QByteArray("2000");
-}
-
-void HelpTextTest::yearFromProductFileDate() {
-    QFETCH(QByteArray, zone);
-    QFETCH(QDateTime, changed);
-    QFETCH(QByteArray, year);
-    const TimeZone local(zone.constData());
-    WorkingFolder folder;
-    folder.AddProductFile(QStringLiteral("Vok.Exe"), changed);
-    QCOMPARE(folder.HelpText(), kBuiltInUsage + "\r\n>>> Vok.Exe version 3.0 (C) " + year + " <<<");
-    QCOMPARE(QByteArray::fromStdString(vok::LocalYearOf(std::chrono::system_clock::from_time_t(
-                 static_cast<std::time_t>(changed.toSecsSinceEpoch())))),
-             year);
-}
-
-void HelpTextTest::aboutLine_data() {
-    QTest::addColumn<QString>("notice");
-    QTest::addColumn<int>("minor");
-    QTest::addColumn<QByteArray>("about");
-    QTest::newRow("version 3.0") << QStringLiteral("(C) %1") << 0
-                                 << QByteArray("\r\n>>> Vok.Exe version 3.0 (C) 1998 <<<");
-    QTest::newRow("minor without leading zero")
-        << QStringLiteral("(C) %1") << 5 << QByteArray("\r\n>>> Vok.Exe version 3.5 (C) 1998 <<<");
-    QTest::newRow("year at every marker")
-        << QStringLiteral("%1-%1") << 0 << QByteArray("\r\n>>> Vok.Exe version 3.0 1998-1998 <<<");
-}
-
-void HelpTextTest::aboutLine() {
-    QFETCH(QString, notice);
-    QFETCH(int, minor);
-    QFETCH(QByteArray, about);
-    WorkingFolder folder;
-    folder.AddFile(QStringLiteral("vokhelp.txt"), "A");
-    folder.AddProductFile();
-    const vok::ProductInfo product{"Vok.Exe", "vok", 3, minor, notice.toStdString()};
-    QCOMPARE(folder.HelpText(product), "A" + about);
-}
-
-void HelpTextTest::aboutLineOfThisBuild() {
-    const vok::ProductInfo product = vok::ThisProduct();
-    QCOMPARE(QByteArray::fromStdString(product.name), QByteArray("Vok.Exe"));
-#ifdef _WIN32
-    QCOMPARE(QByteArray::fromStdString(product.programFileName), QByteArray("vok.exe"));
-#else
-    QCOMPARE(QByteArray::fromStdString(product.programFileName), QByteArray("vok"));
-#endif
-
-    WorkingFolder folder;
-    folder.AddFile(QStringLiteral("vokhelp.txt"), "A");
-    folder.AddProductFile();
-    const QByteArray text = folder.HelpText(product);
-    QVERIFY2(text.startsWith("A\r\n>>> Vok.Exe version 3.0 "), text.constData());
-    QVERIFY2(text.endsWith(" <<<"), text.constData());
-    QVERIFY2(text.contains("1998"), "the closing notice holds the year");
-}
-
-void HelpTextTest::windows1252ToUnicode_data() {
-    QTest::addColumn<int>("byte");
-    QTest::addColumn<int>("character");
+TEST(HelpText, TheYearIsTheProductFilesLocalYear) {
     const struct {
         const char* name;
-        int byte;
-        int character;
+        const char* zone;
+        std::chrono::sys_seconds changed;
+        const char* year;
     } cases[] = {
-        {"a ring", 0xE5, 0x00E5},
-        {"a diaeresis", 0xE4, 0x00E4},
-        {"o diaeresis", 0xF6, 0x00F6},
-        {"A ring", 0xC5, 0x00C5},
-        {"A diaeresis", 0xC4, 0x00C4},
-        {"O diaeresis", 0xD6, 0x00D6},
-        {"euro", 0x80, 0x20AC},
-        {"unassigned 81", 0x81, 0x0081},
-        {"low quote", 0x82, 0x201A},
-        {"S caron", 0x8A, 0x0160},
-        {"OE", 0x8C, 0x0152},
-        {"unassigned 9D", 0x9D, 0x009D},
-        {"en dash", 0x96, 0x2013},
-        {"trade mark", 0x99, 0x2122},
-        {"Y diaeresis", 0x9F, 0x0178},
-        {"no-break space", 0xA0, 0x00A0},
-        {"DOS o diaeresis", 0x94, 0x201D},
+        // The date is the file's, not the clock's: 1998 is never today.
+        {"a day in March", "XXX-1", Utc(1998, 3, 15, 12, 0), "1998"},
+        // The year of the local date, where the universal one is another.
+        {"New Year's night an hour east", "XXX-1", Utc(1999, 12, 31, 23, 30), "2000"},
+        {"New Year's Eve an hour west", "XXX+1", Utc(2000, 1, 1, 0, 30), "1999"},
+        {"the same moment at Greenwich", "UTC0", Utc(2000, 1, 1, 0, 30), "2000"},
     };
-    for (const auto& c : cases) QTest::newRow(c.name) << c.byte << c.character;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeZone local(c.zone);
+        const WorkingFolder folder;
+        folder.AddProductFile("Vok.Exe", c.changed);
+        EXPECT_EQ(folder.HelpText(),
+                  kBuiltInUsage + "\r\n>>> Vok.Exe version 3.0 (C) " + c.year + " <<<");
+        EXPECT_EQ(LocalYearOf(std::chrono::system_clock::time_point(c.changed)), c.year);
+    }
 }
 
-void HelpTextTest::windows1252ToUnicode() {
-    QFETCH(int, byte);
-    QFETCH(int, character);
-    const std::string bytes(1, static_cast<char>(byte));
-    const QString text = vok::ToQt(vok::Utf8FromWindows1252(bytes));
-    QCOMPARE(text, QString(QChar(static_cast<char16_t>(character))));
-    QCOMPARE(vok::CodePointOfWindows1252(bytes[0]), static_cast<char32_t>(character));
-    QCOMPARE(vok::Windows1252FromUtf8(vok::FromQt(text)), bytes);
+TEST(HelpText, TheAboutLineHoldsVersionAndNotice) {
+    const struct {
+        const char* name;
+        const char* notice;
+        int minor;
+        std::string about;
+    } cases[] = {
+        {"version 3.0", "(C) %1", 0, "\r\n>>> Vok.Exe version 3.0 (C) 1998 <<<"},
+        {"minor without leading zero", "(C) %1", 5, "\r\n>>> Vok.Exe version 3.5 (C) 1998 <<<"},
+        {"year at every marker", "%1-%1", 0, "\r\n>>> Vok.Exe version 3.0 1998-1998 <<<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkingFolder folder;
+        folder.AddFile("vokhelp.txt", "A");
+        folder.AddProductFile();
+        const ProductInfo product{"Vok.Exe", "vok", 3, c.minor, c.notice, {}};
+        EXPECT_EQ(folder.HelpText(product), "A" + c.about);
+    }
 }
 
-void HelpTextTest::windows1252WholeCodePage() {
+TEST(HelpText, TheAboutLineOfThisBuild) {
+    const ProductInfo product = ThisProduct();
+    EXPECT_EQ(product.name, "Vok.Exe");
+#ifdef _WIN32
+    EXPECT_EQ(product.programFileName, "vok.exe");
+#else
+    EXPECT_EQ(product.programFileName, "vok");
+#endif
+
+    const WorkingFolder folder;
+    folder.AddFile("vokhelp.txt", "A");
+    folder.AddProductFile();
+    const std::string text = folder.HelpText(product);
+    EXPECT_TRUE(text.starts_with("A\r\n>>> Vok.Exe version 3.0 ")) << text;
+    EXPECT_TRUE(text.ends_with(" <<<")) << text;
+    EXPECT_NE(text.find("1998"), std::string::npos)
+        << "the closing notice holds the year: " << text;
+}
+
+TEST(HelpText, TheMessageShowsUnicodeWithPlainLineBreaks) {
+    const struct {
+        const char* name;
+        std::string helpText;
+        std::u8string shown;
+    } cases[] = {
+        {"CR LF is one break", "A\r\nB\r\n\r\nC", u8"A\nB\n\nC"},
+        {"lone LF stays", "A\nB", u8"A\nB"},
+        {"lone CR is one break", "A\rB\r\r\nC", u8"A\nB\n\nC"},
+        {"Swedish letters", "\xE5\xE4\xF6\xC5\xC4\xD6 \x80",
+         u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6 \u20ac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Bytes(HelpTextForDisplay(c.helpText)), Bytes(c.shown));
+    }
+}
+
+TEST(Windows1252, EachByteIsItsCharacterAndBack) {
+    const struct {
+        const char* name;
+        unsigned char byte;
+        char32_t character;
+        std::u8string utf8;
+    } cases[] = {
+        {"a ring", 0xE5, 0x00E5, u8"\u00e5"},
+        {"a diaeresis", 0xE4, 0x00E4, u8"\u00e4"},
+        {"o diaeresis", 0xF6, 0x00F6, u8"\u00f6"},
+        {"A ring", 0xC5, 0x00C5, u8"\u00c5"},
+        {"A diaeresis", 0xC4, 0x00C4, u8"\u00c4"},
+        {"O diaeresis", 0xD6, 0x00D6, u8"\u00d6"},
+        {"euro", 0x80, 0x20AC, u8"\u20ac"},
+        {"unassigned 81", 0x81, 0x0081, u8"\u0081"},
+        {"low quote", 0x82, 0x201A, u8"\u201a"},
+        {"S caron", 0x8A, 0x0160, u8"\u0160"},
+        {"OE", 0x8C, 0x0152, u8"\u0152"},
+        {"unassigned 9D", 0x9D, 0x009D, u8"\u009d"},
+        {"en dash", 0x96, 0x2013, u8"\u2013"},
+        {"trade mark", 0x99, 0x2122, u8"\u2122"},
+        {"Y diaeresis", 0x9F, 0x0178, u8"\u0178"},
+        {"no-break space", 0xA0, 0x00A0, u8"\u00a0"},
+        {"DOS o diaeresis", 0x94, 0x201D, u8"\u201d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes(1, static_cast<char>(c.byte));
+        EXPECT_EQ(Bytes(Utf8FromWindows1252(bytes)), Bytes(c.utf8));
+        EXPECT_EQ(CodePointOfWindows1252(bytes[0]), c.character);
+        EXPECT_EQ(Windows1252FromUtf8(c.utf8), bytes);
+    }
+}
+
+TEST(Windows1252, TheWholeCodePageGoesThereAndBack) {
     std::string all;
     for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-    const QString text = vok::ToQt(vok::Utf8FromWindows1252(all));
-    QCOMPARE(text.size(), qsizetype{256});
-    QCOMPARE(vok::Windows1252FromUtf8(vok::FromQt(text)), all);
-    // Characters outside the code page: one "?" each, also for one beyond 16 bits.
-    QCOMPARE(vok::Windows1252FromUtf8(u8"\u0100\U0001F600x"), std::string("??x"));
-    // Bytes that are no UTF-8 at all: one "?" each.
-    QCOMPARE(vok::Windows1252FromUtf8(std::u8string{char8_t(0xC3), u8'x', char8_t(0xFF)}),
-             std::string("?x?"));
-
-    // Where this Qt has a Windows-1252 codec of its own, the table must agree with it.
-    QStringDecoder decoder("Windows-1252");
-    if (!decoder.isValid()) QSKIP("this Qt has no Windows-1252 codec to compare with");
-    QCOMPARE(text, QString(decoder(QByteArray::fromStdString(all))));
-}
-
-void HelpTextTest::displayText_data() {
-    QTest::addColumn<QByteArray>("helpText");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("CR LF is one break")
-        << QByteArray("A\r\nB\r\n\r\nC") << QStringLiteral("A\nB\n\nC");
-    QTest::newRow("lone LF stays") << QByteArray("A\nB") << QStringLiteral("A\nB");
-    QTest::newRow("Swedish letters")
-        << QByteArray("\xE5\xE4\xF6\xC5\xC4\xD6 \x80")
-        << QString::fromUtf8("\xC3\xA5\xC3\xA4\xC3\xB6\xC3\x85\xC3\x84\xC3\x96 \xE2\x82\xAC");
-}
-
-void HelpTextTest::displayText() {
-    QFETCH(QByteArray, helpText);
-    QFETCH(QString, shown);
-    QCOMPARE(vok::ToQt(vok::HelpTextForDisplay(helpText.toStdString())), shown);
-}
-
-void HelpTextTest::showHelpBox() {
-    WorkingFolder folder;
-    // Markup in the help file is the user's text, never formatting.
-    folder.AddFile(QStringLiteral("vokhelp.txt"), "<b>Rad ett</b>\r\n\r\nrad tv\xE5");
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.Name()));
-
-    struct Seen {
-        bool found = false;
-        QString title;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        Qt::TextFormat format = Qt::AutoText;
-        QString text;
-        bool modal = false;
-    } seen;
-    QTimer::singleShot(0, [&seen] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box == nullptr || !box->isVisible()) continue;
-            seen = {true,
-                    box->windowTitle(),
-                    box->icon(),
-                    box->standardButtons(),
-                    box->textFormat(),
-                    box->text(),
-                    box->isModal()};
-            box->button(QMessageBox::Ok)->click();
+    const std::u8string text = Utf8FromWindows1252(all);
+    // One character for each byte, the one CodePointOfWindows1252 gives; ASCII stays itself.
+    std::u8string_view rest = text;
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        ASSERT_FALSE(rest.empty());
+        const auto [character, length] = DecodeUtf8(rest);
+        ASSERT_GT(length, 0u);
+        EXPECT_EQ(character, CodePointOfWindows1252(static_cast<char>(byte)));
+        if (byte < 0x80) {
+            EXPECT_EQ(character, static_cast<char32_t>(byte));
         }
-    });
-    vok::Vok window;
-    window.Command1[1]->click();
-    QDir::setCurrent(previous);
-
-    QVERIFY(seen.found);
-    QCOMPARE(seen.title, QStringLiteral("Vok"));
-    QCOMPARE(seen.icon, QMessageBox::Warning);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(seen.format, Qt::PlainText);
-    QVERIFY(seen.modal);
-    QCOMPARE(seen.text, QString::fromUtf8("<b>Rad ett</b>\nrad tv\xC3\xA5"));
+        rest.remove_prefix(length);
+    }
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(Windows1252FromUtf8(text), all);
 }
 
-QTEST_MAIN(HelpTextTest)
-#include "help_text_test.moc"
+TEST(Windows1252, WhatTheCodePageLacksBecomesAQuestionMark) {
+    // Characters outside the code page: one "?" each, also for one beyond 16 bits.
+    EXPECT_EQ(Windows1252FromUtf8(u8"\u0100\U0001F600x"), "??x");
+    // Bytes that are no UTF-8 at all: one "?" each.
+    EXPECT_EQ(Windows1252FromUtf8(std::u8string{char8_t(0xC3), u8'x', char8_t(0xFF)}), "?x?");
+}
+
+}  // namespace
+}  // namespace vok

@@ -17,11 +17,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "browse_target_cases.h"
 #include "folder_lists.h"
 #include "frame.h"
 #include "layout.h"
@@ -39,52 +42,9 @@ const QString kBrowseLead = QString::fromLatin1(
     "Bl\xE4"
     "ddra: ");
 
-// Where BrowseTarget stands; built by real clicks on the toggles.
-enum State { None, Input, Output };
-
-// What the user does next.
-enum Gesture {
-    ClickIn,
-    ClickUt,
-    DoubleClickIn,
-    WindowClick,
-    Frame2Click,
-    RunCommand,
-    RightPressIn,
-    PressInReleaseOutside,
-    SpaceIn,
-    SpaceUt,
-    Frame1Click,
-    ChooseSdb1,
-    TypeInName,
-};
-
-struct BrowseRow {
-    const char* name;
-    Gesture gesture;
-    State fromNone;
-    State fromInput;
-    State fromOutput;
-};
-
-// The state table of BrowseTarget.
-constexpr BrowseRow kBrowseTable[] = {
-    {"mouse click on In", ClickIn, Input, Input, Input},
-    {"mouse click on Ut", ClickUt, Output, Output, Output},
-    {"double-click on In", DoubleClickIn, Input, Input, Input},
-    {"window background click", WindowClick, None, None, None},
-    {"Filnamn frame click", Frame2Click, None, None, None},
-    {"command button Kor", RunCommand, None, None, None},
-    {"right button on In", RightPressIn, None, None, None},
-    {"press on In released outside", PressInReleaseOutside, None, None, None},
-    {"space bar on In", SpaceIn, Input, None, Input},
-    {"space bar on Ut", SpaceUt, Output, Input, None},
-    {"click inside Bladdra frame", Frame1Click, None, Input, Output},
-    {"choose SDB1", ChooseSdb1, None, Input, Output},
-    {"type in a name box", TypeInName, None, Input, Output},
-};
-
-const char* const kStateNames[] = {"none", "input", "output"};
+using vok::test::BrowseCase;
+using vok::test::BrowseGesture;
+using vok::test::BrowseTarget;
 
 void ClickCentre(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(widget, button, {}, widget->rect().center());
@@ -97,68 +57,83 @@ void DoubleClick(QWidget* widget, QPoint at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
-void Perform(Vok& window, Gesture gesture) {
+void ClickItem(QListWidget* list, int row);
+
+// The gestures as the user makes them, with real mouse and key events. A pick is made in the
+// folder given, which holds the one file "lista.txt".
+void Perform(Vok& window, BrowseGesture gesture, const QString& pickFolder) {
     switch (gesture) {
-        case ClickIn:
+        case BrowseGesture::ClickIn:
             ClickCentre(window.Check1[1]);
             break;
-        case ClickUt:
+        case BrowseGesture::ClickUt:
             ClickCentre(window.Check1[2]);
             break;
-        case DoubleClickIn:
+        case BrowseGesture::DoubleClickIn:
             DoubleClick(window.Check1[1], window.Check1[1]->rect().center());
             break;
-        case WindowClick: {
+        case BrowseGesture::WindowClick: {
             const QPoint background(130, 5);  // between "Sluta" and "SDB2"
             QVERIFY(window.childAt(background) == nullptr);
             QTest::mouseClick(&window, Qt::LeftButton, {}, background);
             break;
         }
-        case Frame2Click: {
+        case BrowseGesture::Frame2Click: {
             const QPoint background(30, 59);  // below "Ut"
             QVERIFY(window.Frame2->childAt(background) == nullptr);
             QTest::mouseClick(window.Frame2, Qt::LeftButton, {}, background);
             break;
         }
-        case RunCommand:
-            ClickCentre(window.Command1[2]);
-            break;
-        case RightPressIn: {
-            const QPoint centre = window.Check1[1]->rect().center();
-            QTest::mousePress(window.Check1[1], Qt::RightButton, {}, centre);
-            QTest::mouseRelease(window.Check1[1], Qt::RightButton, {}, centre);
-            break;
-        }
-        case PressInReleaseOutside:
-            QTest::mousePress(window.Check1[1], Qt::LeftButton, {}, QPoint(5, 5));
-            QTest::mouseRelease(window.Check1[1], Qt::LeftButton, {}, QPoint(-20, -20));
-            break;
-        case SpaceIn:
-            window.Check1[1]->setFocus();
-            QTest::keyClick(window.Check1[1], Qt::Key_Space);
-            break;
-        case SpaceUt:
-            window.Check1[2]->setFocus();
-            QTest::keyClick(window.Check1[2], Qt::Key_Space);
-            break;
-        case Frame1Click: {
+        case BrowseGesture::Frame1Click: {
             const QPoint inside(3, 8);
             QVERIFY(window.Frame1->childAt(inside) == nullptr);
             QTest::mouseClick(window.Frame1, Qt::LeftButton, {}, inside);
             break;
         }
-        case ChooseSdb1:
+        case BrowseGesture::RunCommand:
+            ClickCentre(window.Command1[2]);
+            break;
+        case BrowseGesture::HelpCommand:
+            ClickCentre(window.Command1[1]);
+            break;
+        case BrowseGesture::RightPressIn: {
+            const QPoint centre = window.Check1[1]->rect().center();
+            QTest::mousePress(window.Check1[1], Qt::RightButton, {}, centre);
+            QTest::mouseRelease(window.Check1[1], Qt::RightButton, {}, centre);
+            break;
+        }
+        case BrowseGesture::PressInReleaseOutside:
+            QTest::mousePress(window.Check1[1], Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(window.Check1[1], Qt::LeftButton, {}, QPoint(-20, -20));
+            break;
+        case BrowseGesture::SpaceIn:
+            window.Check1[1]->setFocus();
+            QTest::keyClick(window.Check1[1], Qt::Key_Space);
+            break;
+        case BrowseGesture::SpaceUt:
+            window.Check1[2]->setFocus();
+            QTest::keyClick(window.Check1[2], Qt::Key_Space);
+            break;
+        case BrowseGesture::ChooseSdb1:
             ClickCentre(window.Option1[1]);
             break;
-        case TypeInName:
+        case BrowseGesture::ChooseSdb2:
+            ClickCentre(window.Option1[0]);
+            break;
+        case BrowseGesture::TypeInName:
             QTest::keyClicks(window.Filnamn[1], "abc");
+            break;
+        case BrowseGesture::PickFile:
+            QVERIFY(window.SetDir1Path(pickFolder));
+            QCOMPARE(window.File1->ListCount(), 1);
+            ClickItem(window.File1, 0);
             break;
     }
 }
 
-void Enter(Vok& window, State state) {
-    if (state == Input) ClickCentre(window.Check1[1]);
-    if (state == Output) ClickCentre(window.Check1[2]);
+void Enter(Vok& window, BrowseTarget state) {
+    if (state == BrowseTarget::Input) ClickCentre(window.Check1[1]);
+    if (state == BrowseTarget::Output) ClickCentre(window.Check1[2]);
 }
 
 void Write(const QString& name, const QByteArray& bytes) {
@@ -459,43 +434,43 @@ void WindowTest::placesStayExactInTwips() {
 }
 
 void WindowTest::browseTargetFollowsTheStateTable_data() {
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("gesture");
-    QTest::addColumn<int>("end");
-    for (const BrowseRow& row : kBrowseTable) {
-        const State ends[] = {row.fromNone, row.fromInput, row.fromOutput};
-        for (int start = None; start <= Output; ++start) {
-            QTest::addRow("%s, from %s", row.name, kStateNames[start])
-                << start << static_cast<int>(row.gesture) << static_cast<int>(ends[start]);
-        }
+    QTest::addColumn<int>("row");
+    for (std::size_t row = 0; row < std::size(vok::test::kBrowseCases); ++row) {
+        QTest::newRow(vok::test::BrowseCaseName(vok::test::kBrowseCases[row]).c_str())
+            << static_cast<int>(row);
     }
 }
 
 void WindowTest::browseTargetFollowsTheStateTable() {
-    QFETCH(int, start);
-    QFETCH(int, gesture);
-    QFETCH(int, end);
+    QFETCH(int, row);
+    const BrowseCase& c = vok::test::kBrowseCases[row];
     QTemporaryDir folder;  // "Kör" must find nothing to convert
+    const QString typedIn = folder.filePath(QStringLiteral("saknas.txt"));
+    const QString pickFolder = folder.filePath(QStringLiteral("plock"));
+    QVERIFY(QDir().mkpath(pickFolder));
+    Write(pickFolder + QStringLiteral("/lista.txt"), "x");
     Vok window;
-    window.Filnamn[1]->setText(folder.filePath(QStringLiteral("saknas.txt")));
+    window.Filnamn[1]->setText(typedIn);
     window.Filnamn[2]->setText(folder.filePath(QStringLiteral("ut.txt")));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    Enter(window, static_cast<State>(start));
-    const MessageAnswerer answerer;  // Kör tells that the report is missing
-    Perform(window, static_cast<Gesture>(gesture));
+    Enter(window, c.start);
+    const MessageAnswerer answerer;  // Kör tells that the report is missing; Hjälp shows the help
+    Perform(window, c.gesture, pickFolder);
 
-    const QString tags[] = {QString(), QStringLiteral("1"), QStringLiteral("2")};
-    // A window that never left "none" keeps the design caption: writing a toggle's value that
-    // leaves it unchanged raises no Click.
-    const QString captions[] = {start == None ? kBrowse : kBrowseLead, kBrowseLead + "In",
-                                kBrowseLead + "Ut"};
-    QCOMPARE(window.BrowseTarget(), tags[end]);
-    QCOMPARE(window.Frame1->title(), captions[end]);
-    QCOMPARE(window.Check1[1]->isChecked(), end == Input);
-    QCOMPARE(window.Check1[2]->isChecked(), end == Output);
+    QCOMPARE(window.BrowseTarget(), vok::ToQt(vok::test::ExpectedTag(c)));
+    QCOMPARE(window.Frame1->title(), vok::ToQt(vok::test::ExpectedCaption(c)));
+    QCOMPARE(window.Check1[1]->isChecked(), c.end == BrowseTarget::Input);
+    QCOMPARE(window.Check1[2]->isChecked(), c.end == BrowseTarget::Output);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("ut.txt"))));
+    if (c.gesture == BrowseGesture::PickFile) {
+        const QString picked = QDir::toNativeSeparators(pickFolder + QStringLiteral("/lista.txt"));
+        QCOMPARE(window.Filnamn[1]->text(), c.end == BrowseTarget::Input ? picked : typedIn);
+        QCOMPARE(window.Filnamn[2]->text(), c.end == BrowseTarget::Output
+                                                ? picked
+                                                : folder.filePath(QStringLiteral("ut.txt")));
+    }
 }
 
 void WindowTest::fileListShowsOrdinaryMatchingFiles() {

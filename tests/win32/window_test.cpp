@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browse_lists.h"
+#include "browse_target_cases.h"
 #include "design.h"
 #include "elided_text.h"
 #include "layout.h"
@@ -546,67 +547,9 @@ TEST_F(WindowTest, FocusStartsOnDrive1AndTabFollowsTheDesignOrder) {
 
 // ---- The browse toggles
 
-enum class Target { None, Input, Output };
-enum class Gesture {
-    ClickIn,
-    ClickUt,
-    DoubleClickIn,
-    WindowClick,
-    Frame2Click,
-    RunCommand,
-    HelpCommand,
-    RightPressIn,
-    PressInReleaseOutside,
-    SpaceIn,
-    SpaceUt,
-    Frame1Click,
-    ChooseSdb1,
-    TypeInName,
-};
-
-struct BrowseRow {
-    const char* name;
-    Gesture gesture;
-    Target fromNone;
-    Target fromInput;
-    Target fromOutput;
-};
-
-constexpr BrowseRow kBrowseTable[] = {
-    {"MouseClickOnIn", Gesture::ClickIn, Target::Input, Target::Input, Target::Input},
-    {"MouseClickOnUt", Gesture::ClickUt, Target::Output, Target::Output, Target::Output},
-    {"DoubleClickOnIn", Gesture::DoubleClickIn, Target::Input, Target::Input, Target::Input},
-    {"WindowBackgroundClick", Gesture::WindowClick, Target::None, Target::None, Target::None},
-    {"FilnamnFrameClick", Gesture::Frame2Click, Target::None, Target::None, Target::None},
-    {"CommandKor", Gesture::RunCommand, Target::None, Target::None, Target::None},
-    {"CommandHjalp", Gesture::HelpCommand, Target::None, Target::None, Target::None},
-    {"RightButtonOnIn", Gesture::RightPressIn, Target::None, Target::None, Target::None},
-    {"PressOnInReleasedOutside", Gesture::PressInReleaseOutside, Target::None, Target::None,
-     Target::None},
-    {"SpaceBarOnIn", Gesture::SpaceIn, Target::Input, Target::None, Target::Input},
-    {"SpaceBarOnUt", Gesture::SpaceUt, Target::Output, Target::Input, Target::None},
-    {"ClickInsideBladdraFrame", Gesture::Frame1Click, Target::None, Target::Input, Target::Output},
-    {"ChooseSdb1", Gesture::ChooseSdb1, Target::None, Target::Input, Target::Output},
-    {"TypeInANameBox", Gesture::TypeInName, Target::None, Target::Input, Target::Output},
-};
-
-struct BrowseCase {
-    BrowseRow row;
-    Target start;
-    Target end;
-};
-
-void PrintTo(const BrowseCase& test, std::ostream* out) { *out << test.row.name; }
-
-std::vector<BrowseCase> BrowseCases() {
-    std::vector<BrowseCase> cases;
-    for (const BrowseRow& row : kBrowseTable) {
-        cases.push_back({row, Target::None, row.fromNone});
-        cases.push_back({row, Target::Input, row.fromInput});
-        cases.push_back({row, Target::Output, row.fromOutput});
-    }
-    return cases;
-}
+using test::BrowseCase;
+using test::BrowseGesture;
+using test::BrowseTarget;
 
 // What a message box of the window showed: its title, text, icon and buttons.
 struct SeenBox {
@@ -672,58 +615,69 @@ HICON SystemIcon(const wchar_t* icon) { return LoadIconW(nullptr, icon); }
 
 class BrowseTargetTest : public WindowTest, public ::testing::WithParamInterface<BrowseCase> {
 protected:
-    void Enter(Target target) {
-        if (target == Target::Input) ClickCentre(Ctl(Control::Check1_1));
-        if (target == Target::Output) ClickCentre(Ctl(Control::Check1_2));
+    void Enter(BrowseTarget target) {
+        if (target == BrowseTarget::Input) ClickCentre(Ctl(Control::Check1_1));
+        if (target == BrowseTarget::Output) ClickCentre(Ctl(Control::Check1_2));
+        Pump();
     }
 
-    void Perform(Gesture gesture) {
+    // The messages a user's gesture sends.
+    void Perform(BrowseGesture gesture) {
         HWND in = Ctl(Control::Check1_1);
         switch (gesture) {
-            case Gesture::ClickIn:
+            case BrowseGesture::ClickIn:
                 ClickCentre(in);
                 break;
-            case Gesture::ClickUt:
+            case BrowseGesture::ClickUt:
                 ClickCentre(Ctl(Control::Check1_2));
                 break;
-            case Gesture::DoubleClickIn:
+            case BrowseGesture::DoubleClickIn:
                 // As Windows delivers it: the second press comes as a double-click.
                 ClickCentre(in);
                 Press(in, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Centre(in), Centre(in));
                 break;
-            case Gesture::WindowClick:
+            case BrowseGesture::WindowClick:
                 ClickWindowAt({Px(1950), Px(75)});  // between Sluta and SDB2
                 break;
-            case Gesture::Frame2Click:
+            case BrowseGesture::Frame2Click:
                 ClickWindowAt({Px(30 + 450), Px(390 + 885)});  // below Ut
                 break;
-            case Gesture::Frame1Click:
+            case BrowseGesture::Frame1Click:
                 ClickWindowAt({Px(30 + 45), Px(1440 + 120)});
                 break;
-            case Gesture::RunCommand:
+            case BrowseGesture::RunCommand:
                 PressAnswering(Ctl(Control::Command1_2));
                 break;
-            case Gesture::HelpCommand:
+            case BrowseGesture::HelpCommand:
                 PressAnswering(Ctl(Control::Command1_1));
                 break;
-            case Gesture::RightPressIn:
+            case BrowseGesture::RightPressIn:
                 Press(in, WM_RBUTTONDOWN, WM_RBUTTONUP, Centre(in), Centre(in));
                 break;
-            case Gesture::PressInReleaseOutside:
+            case BrowseGesture::PressInReleaseOutside:
                 Press(in, WM_LBUTTONDOWN, WM_LBUTTONUP, {5, 5}, {-20, -20});
                 break;
-            case Gesture::SpaceIn:
+            case BrowseGesture::SpaceIn:
                 Key(in, VK_SPACE);
                 break;
-            case Gesture::SpaceUt:
+            case BrowseGesture::SpaceUt:
                 Key(Ctl(Control::Check1_2), VK_SPACE);
                 break;
-            case Gesture::ChooseSdb1:
+            case BrowseGesture::ChooseSdb1:
                 SendMessageW(Ctl(Control::Option1_1), BM_CLICK, 0, 0);
                 break;
-            case Gesture::TypeInName:
+            case BrowseGesture::ChooseSdb2:
+                SendMessageW(Ctl(Control::Option1_0), BM_CLICK, 0, 0);
+                break;
+            case BrowseGesture::TypeInName:
                 Type(Ctl(Control::Filnamn_1), L"abc");
                 break;
+            case BrowseGesture::PickFile: {
+                const int row = RowOf(Ctl(Control::File1), L"Filin.Txt");
+                ASSERT_GE(row, 0);
+                ClickRow(Ctl(Control::File1), row);
+                break;
+            }
         }
         Pump();
     }
@@ -740,33 +694,33 @@ protected:
 };
 
 TEST_P(BrowseTargetTest, FollowsTheStateTable) {
-    const BrowseCase& test = GetParam();
+    const BrowseCase& c = GetParam();
     // Kör must find nothing to convert.
-    SetWindowTextW(Ctl(Control::Filnamn_1), (folder_.Path() / "saknas.txt").c_str());
-    SetWindowTextW(Ctl(Control::Filnamn_2), (folder_.Path() / "ut.txt").c_str());
-    Enter(test.start);
-    Perform(test.row.gesture);
+    const std::wstring typedIn = (folder_.Path() / "saknas.txt").wstring();
+    const std::wstring typedUt = (folder_.Path() / "ut.txt").wstring();
+    SetWindowTextW(Ctl(Control::Filnamn_1), typedIn.c_str());
+    SetWindowTextW(Ctl(Control::Filnamn_2), typedUt.c_str());
+    Enter(c.start);
+    Perform(c.gesture);
 
-    const char* const tags[] = {"", "1", "2"};
-    // A window that never left "none" keeps the design caption: an unchanged value raises no
-    // Click.
-    const std::wstring captions[] = {test.start == Target::None ? kBrowse : kBrowseLead,
-                                     kBrowseLead + L"In", kBrowseLead + L"Ut"};
-    const auto end = static_cast<std::size_t>(test.end);
-    EXPECT_EQ(std::string(State().frame1Tag.begin(), State().frame1Tag.end()), tags[end]);
-    EXPECT_EQ(Text(Ctl(Control::Frame1)), captions[end]);
-    EXPECT_EQ(Down(Control::Check1_1), test.end == Target::Input);
-    EXPECT_EQ(Down(Control::Check1_2), test.end == Target::Output);
+    EXPECT_EQ(Wide(State().frame1Tag), Wide(test::ExpectedTag(c)));
+    EXPECT_EQ(Text(Ctl(Control::Frame1)), Wide(test::ExpectedCaption(c)));
+    EXPECT_EQ(Down(Control::Check1_1), c.end == BrowseTarget::Input);
+    EXPECT_EQ(Down(Control::Check1_2), c.end == BrowseTarget::Output);
     EXPECT_FALSE(fs::exists(folder_.Path() / "ut.txt"));
+    if (c.gesture == BrowseGesture::PickFile) {
+        const std::wstring picked = DirPath() + L"\\Filin.Txt";
+        EXPECT_EQ(Text(Ctl(Control::Filnamn_1)), c.end == BrowseTarget::Input ? picked : typedIn);
+        EXPECT_EQ(Text(Ctl(Control::Filnamn_2)), c.end == BrowseTarget::Output ? picked : typedUt);
+    }
 }
 
-std::string BrowseCaseName(const ::testing::TestParamInfo<BrowseCase>& info) {
-    const char* const starts[] = {"FromNone", "FromInput", "FromOutput"};
-    return std::string(info.param.row.name) + starts[static_cast<int>(info.param.start)];
+std::string BrowseTestName(const ::testing::TestParamInfo<BrowseCase>& info) {
+    return test::BrowseCaseName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gestures, BrowseTargetTest, ::testing::ValuesIn(BrowseCases()),
-                         BrowseCaseName);
+INSTANTIATE_TEST_SUITE_P(Gestures, BrowseTargetTest, ::testing::ValuesIn(test::kBrowseCases),
+                         BrowseTestName);
 
 // ---- The browse lists
 

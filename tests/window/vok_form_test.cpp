@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browse_target_cases.h"
 #include "fake_file_system.h"
 #include "file_names.h"
 #include "run_messages.h"
@@ -109,26 +110,13 @@ TEST_F(FormFixture, StartsInTheDesignState) {
     EXPECT_EQ(state.fileIndex, -1);
 }
 
-enum State { None, Input, Output };
-
-enum Gesture {
-    ClickIn,
-    ClickUt,
-    DoubleClickIn,
-    WindowClick,
-    Frame2Click,
-    RunCommand,
-    RightPressIn,
-    PressInReleaseOutside,
-    SpaceIn,
-    SpaceUt,
-    ChooseSdb1,
-    TypeInName,
-    PickFile,
-};
+using test::BrowseCase;
+using test::BrowseGesture;
+using test::BrowseTarget;
+using enum BrowseGesture;
 
 // What a front end forwards for each gesture: a press is MouseDown, a completed click a flip.
-void Perform(VokForm& form, Gesture gesture) {
+void Perform(VokForm& form, BrowseGesture gesture) {
     switch (gesture) {
         case ClickIn:
             form.Check1_MouseDown();
@@ -150,8 +138,13 @@ void Perform(VokForm& form, Gesture gesture) {
         case Frame2Click:
             form.Frame2_Click();
             break;
+        case Frame1Click:
+            break;  // Frame1 has no handler: a front end forwards nothing
         case RunCommand:
             form.Command1_Click(2);
+            break;
+        case HelpCommand:
+            form.Command1_Click(1);
             break;
         case RightPressIn:
         case PressInReleaseOutside:
@@ -166,58 +159,38 @@ void Perform(VokForm& form, Gesture gesture) {
         case ChooseSdb1:
             form.Option1_Choose(1);
             break;
+        case ChooseSdb2:
+            form.Option1_Choose(0);
+            break;
         case TypeInName:
             form.Filnamn_Edit(1, u8"/saknas/abc");
             break;
         case PickFile:
-            form.File1_Select(0);
+            form.File1_Select(0);  // Filin.Txt
             break;
     }
 }
 
-struct BrowseRow {
-    const char* name;
-    Gesture gesture;
-    State ends[3];  // from none, from input, from output
-};
-
-const BrowseRow kBrowseTable[] = {
-    {"mouse click on In", ClickIn, {Input, Input, Input}},
-    {"mouse click on Ut", ClickUt, {Output, Output, Output}},
-    {"double-click on In", DoubleClickIn, {Input, Input, Input}},
-    {"window background click", WindowClick, {None, None, None}},
-    {"Filnamn frame click", Frame2Click, {None, None, None}},
-    {"command button Kor", RunCommand, {None, None, None}},
-    {"right button on In", RightPressIn, {None, None, None}},
-    {"press on In released outside", PressInReleaseOutside, {None, None, None}},
-    {"space bar on In", SpaceIn, {Input, None, Input}},
-    {"space bar on Ut", SpaceUt, {Output, Input, None}},
-    {"choose SDB1", ChooseSdb1, {None, Input, Output}},
-    {"type in a name box", TypeInName, {None, Input, Output}},
-    {"pick in the file list", PickFile, {None, Input, Output}},
-};
-
 TEST_F(FormFixture, BrowseTargetFollowsTheStateTable) {
-    const char* const stateNames[] = {"none", "input", "output"};
-    for (const BrowseRow& row : kBrowseTable) {
-        for (int start = None; start <= Output; ++start) {
-            SCOPED_TRACE(std::string(row.name) + ", from " + stateNames[start]);
-            VokForm form = Loaded();
-            form.Filnamn_Edit(1, u8"/saknas/in.txt");  // Kör must find nothing to convert
-            if (start == Input) Perform(form, ClickIn);
-            if (start == Output) Perform(form, ClickUt);
-            Perform(form, row.gesture);
+    const std::u8string typedIn = u8"/saknas/in.txt";  // Kör must find nothing to convert
+    const std::u8string picked =
+        u8"/data" + std::u8string(1, static_cast<char8_t>(kFolderSeparator)) + u8"Filin.Txt";
+    for (const BrowseCase& c : test::kBrowseCases) {
+        SCOPED_TRACE(test::BrowseCaseName(c));
+        VokForm form = Loaded();
+        form.Filnamn_Edit(1, typedIn);
+        if (c.start == BrowseTarget::Input) Perform(form, ClickIn);
+        if (c.start == BrowseTarget::Output) Perform(form, ClickUt);
+        Perform(form, c.gesture);
 
-            const State end = row.ends[start];
-            const std::u8string tags[] = {u8"", u8"1", u8"2"};
-            // A form that never left "none" keeps the design caption: an unchanged value
-            // raises no Click.
-            const std::u8string captions[] = {start == None ? kBrowse : kBrowseLead,
-                                              kBrowseLead + u8"In", kBrowseLead + u8"Ut"};
-            EXPECT_EQ(form.State().frame1Tag, tags[end]);
-            EXPECT_EQ(form.State().frame1Caption, captions[end]);
-            EXPECT_EQ(form.State().check1[1], end == Input ? 1 : 0);
-            EXPECT_EQ(form.State().check1[2], end == Output ? 1 : 0);
+        EXPECT_EQ(form.State().frame1Tag, test::ExpectedTag(c));
+        EXPECT_EQ(form.State().frame1Caption, test::ExpectedCaption(c));
+        EXPECT_EQ(form.State().check1[1], c.end == BrowseTarget::Input ? 1 : 0);
+        EXPECT_EQ(form.State().check1[2], c.end == BrowseTarget::Output ? 1 : 0);
+        if (c.gesture == PickFile) {
+            EXPECT_EQ(form.State().filnamn[1], c.end == BrowseTarget::Input ? picked : typedIn);
+            EXPECT_EQ(form.State().filnamn[2],
+                      c.end == BrowseTarget::Output ? picked : u8"FilUt.Txt");
         }
     }
 }
