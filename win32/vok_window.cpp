@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "elided_text.h"
-#include "regional_date.h"
 #include "resource_ids.h"
 #include "text_conversion.h"
 
@@ -965,10 +964,6 @@ int VokWindow::ShowBox(std::u8string_view title, std::u8string_view text, UINT s
                                    WideFromUtf8(title).c_str(), style | MB_APPLMODAL);
     if (!ended_ && focus != nullptr && IsWindow(focus)) SetFocus(focus);
     return answer;
-}
-
-std::string VokWindow::ShortDate(std::chrono::system_clock::time_point moment) {
-    return ShortDateText(moment);
 }
 
 void VokWindow::EndProgram() {

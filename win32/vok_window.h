@@ -79,7 +79,6 @@ private:
     bool AskYesNo(std::u8string_view title, std::u8string_view question) override;
     // A modal box owned by the window; the focus goes back where it was when it closes.
     int ShowBox(std::u8string_view title, std::u8string_view text, UINT style);
-    std::string ShortDate(std::chrono::system_clock::time_point moment) override;
     void EndProgram() override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -40,13 +40,6 @@ public:
         (void)question;
         return false;
     }
-    // The local date of a moment in the user's regional short date format, as Windows-1252. The
-    // form no longer asks for it: the about line takes its year from the date itself, whatever
-    // the format. A front end may still supply it.
-    virtual std::string ShortDate(std::chrono::system_clock::time_point moment) {
-        (void)moment;
-        return {};
-    }
     // Ends the program at once; no handler runs afterwards.
     virtual void EndProgram() = 0;
 };

@@ -1,12 +1,10 @@
-// The front end's text conversions and the regional short date.
+// The front end's text conversions between UTF-8, UTF-16 and Windows-1252.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 
-#include "regional_date.h"
 #include "text_conversion.h"
 
 namespace vok::win32 {
@@ -37,20 +35,6 @@ TEST(TextConversion, LongTextsComeThroughWhole) {
     const std::wstring wide = WideFromUtf8(text);
     EXPECT_EQ(wide.size(), 20000u);
     EXPECT_EQ(Utf8FromWide(wide) == text, true);
-}
-
-TEST(RegionalDate, IsTheSystemsShortDateOfTheLocalDay) {
-    // Noon on 15 March 1998, UTC: the local day is the 15th in every time zone but the extremes.
-    const auto moment = std::chrono::sys_days{std::chrono::year{1998} / 3 / 15} + std::chrono::hours{12};
-    SYSTEMTIME day{};
-    day.wYear = 1998;
-    day.wMonth = 3;
-    day.wDay = 15;
-    wchar_t expected[96] = {};
-    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &day, nullptr, expected, 96), 1);
-    const std::string text = ShortDateText(moment);
-    EXPECT_EQ(text, Windows1252FromWide(expected));
-    EXPECT_NE(text.find("98"), std::string::npos);
 }
 
 }  // namespace

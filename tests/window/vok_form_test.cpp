@@ -33,7 +33,6 @@ struct RecordingHost : FormHost {
     std::u8string notice;
     std::u8string question;
     bool answer = false;
-    std::string shortDate;  // the regional date this host would write, if asked
 
     void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) override {
         calls.push_back(kind == MessageKind::Information ? "information" : "warning");
@@ -55,7 +54,6 @@ struct RecordingHost : FormHost {
         messageText = text;
         if (duringMessage) duringMessage();
     }
-    std::string ShortDate(std::chrono::system_clock::time_point) override { return shortDate; }
     void EndProgram() override { calls.push_back("end"); }
 };
 
@@ -467,8 +465,8 @@ TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
     EXPECT_FALSE(host.messageText.empty());
 }
 
-// 15 March 1998 at noon, written in the user's short date format: the about line shows 1998 under
-// every format, also where the first four characters are no year.
+// 15 March 1998 at noon: the about line shows the year itself, 1998, whatever the regional date
+// format (the first four characters of "3/15/1998" are no year); the window asks for none.
 TEST_F(FormFixture, TheAboutLineShowsTheYearUnderEveryDateFormat) {
     const RunFolder run;
     run.Write("vokhelp.txt", "Hj\xE4lp");
@@ -479,9 +477,7 @@ TEST_F(FormFixture, TheAboutLineShowsTheYearUnderEveryDateFormat) {
                         std::chrono::file_clock::from_sys(
                             std::chrono::time_point_cast<std::chrono::file_clock::duration>(noon)));
     const StartFolder start(run.path);
-    for (const char* written : {"3/15/1998", "15.3.1998", "1998-03-15", "15.03.98", ""}) {
-        SCOPED_TRACE(written);
-        host.shortDate = written;
+    {
         VokForm form = Loaded();
         form.Command1_Click(1);
         const std::u8string about = host.messageText.substr(host.messageText.find(u8'\n') + 1);
@@ -489,8 +485,6 @@ TEST_F(FormFixture, TheAboutLineShowsTheYearUnderEveryDateFormat) {
             << std::string(about.begin(), about.end());
         EXPECT_NE(about.find(u8"1998"), std::u8string::npos)
             << std::string(about.begin(), about.end());
-        EXPECT_EQ(about.find(u8"3/15"), std::u8string::npos);
-        EXPECT_EQ(about.find(u8"15.0"), std::u8string::npos);
     }
 }
 
