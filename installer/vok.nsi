@@ -1,21 +1,37 @@
-; The Vok installer: vok.exe and vok-convert.exe into Program Files, Start-menu entries, uninstaller.
-; makensis is given /DVOK_OUTFILE, /DVOK_CONVERT_EXE, /DVOK_ICON, /DVOK_PRODUCT_NAME, /DVOK_VERSION,
-; /DVOK_COPYRIGHT and, once the window is built, /DVOK_WINDOW_EXE.
+; The Vok installer: vok.exe and vok-convert.exe for the current user or for all, Start-menu entries, uninstaller.
+; makensis is given /DVOK_OUTFILE, /DVOK_CONVERT_EXE, /DVOK_ICON, /DVOK_LICENSE, /DVOK_PRODUCT_NAME,
+; /DVOK_VERSION, /DVOK_COPYRIGHT and, once the window is built, /DVOK_WINDOW_EXE.
 Unicode true
 ; The 32-bit stub does not start in a wine without 32-bit support, nor need it on 64-bit Windows.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
-!include "MUI2.nsh"
-
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vok"
 !define UNINSTALLER "Avinstallera Vok.exe"
+!define PUBLISHER "Vok developers"
+
+; A user without administrator rights installs for himself or herself alone: into the own
+; programs folder (%LOCALAPPDATA%\Programs\Vok), with the own Start menu and Uninstall entry (HKCU).
+; Run as administrator, the installer offers all users (Program Files, HKLM) too, and takes it by
+; default. /CurrentUser and /AllUsers choose on the command line, for /S above all.
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_USE_PROGRAMFILES64
+!define MULTIUSER_INSTALLMODE_INSTDIR "Vok"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE \
+  "Du saknar behörighet att installera Vok för alla användare av datorn. Kör installationen som administratör, eller installera bara för dig själv."
+!include "MultiUser.nsh"
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
 
 Name "Vok"
 OutFile "${VOK_OUTFILE}"
-InstallDir "$PROGRAMFILES64\Vok"
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-RequestExecutionLevel admin
+BrandingText "Vok ${VOK_VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
@@ -24,53 +40,112 @@ VIAddVersionKey /LANG=1053 "ProductName" "${VOK_PRODUCT_NAME}"
 VIAddVersionKey /LANG=1053 "ProductVersion" "${VOK_VERSION}"
 VIAddVersionKey /LANG=1053 "FileVersion" "${VOK_VERSION}"
 VIAddVersionKey /LANG=1053 "FileDescription" "Installerar Vok"
+VIAddVersionKey /LANG=1053 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1053 "LegalCopyright" "${VOK_COPYRIGHT}"
 
 !define MUI_ICON "${VOK_ICON}"
 !define MUI_UNICON "${VOK_ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${VOK_LICENSE}"
+; Shown only to an administrator: anyone else installs for the current user.
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!ifdef VOK_WINDOW_EXE
+  !define MUI_FINISHPAGE_RUN
+  !define MUI_FINISHPAGE_RUN_TEXT "Starta Vok"
+  !define MUI_FINISHPAGE_RUN_FUNCTION StartVokInDocuments
+!endif
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Swedish"
 
-Section "Vok"
+Function .onInit
+  ; Program Files and HKLM as a 64-bit program sees them, before MultiUser reads the registry.
   SetRegView 64
-  SetShellVarContext all
+  !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+!ifdef VOK_WINDOW_EXE
+; Vok takes bare names, vokhelp.txt and the Bläddra lists from the folder it is started in: the
+; installing user's own Documents, also after an install for all users.
+Function StartVokInDocuments
+  SetShellVarContext current
+  SetOutPath "$DOCUMENTS"
+  Exec '"$INSTDIR\vok.exe"'
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    SetShellVarContext all
+  ${EndIf}
+FunctionEnd
+!endif
+
+Section "Vok" SectionVok
   SetOutPath "$INSTDIR"
   File "/oname=vok-convert.exe" "${VOK_CONVERT_EXE}"
 !ifdef VOK_WINDOW_EXE
   File "/oname=vok.exe" "${VOK_WINDOW_EXE}"
+  !define VOK_DISPLAY_ICON "$INSTDIR\vok.exe,0"
+!else
+  !define VOK_DISPLAY_ICON "$INSTDIR\vok-convert.exe,0"
 !endif
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
+  ; $SMPROGRAMS, $DOCUMENTS and SHCTX follow the install mode: the user's own, or all users'.
   CreateDirectory "$SMPROGRAMS\Vok"
 !ifdef VOK_WINDOW_EXE
-  ; Started in the program folder, where bare names and vokhelp.txt are looked for.
+  ; A shortcut's working folder is the output path: Vok starts in Documents, where reports are
+  ; kept. A shortcut for all users names one folder for all of them: the shared Documents, which
+  ; every user has and may write in.
+  SetOutPath "$DOCUMENTS"
   CreateShortcut "$SMPROGRAMS\Vok\Vok.lnk" "$INSTDIR\vok.exe" "" "$INSTDIR\vok.exe" 0
+  SetOutPath "$INSTDIR"
 !endif
   CreateShortcut "$SMPROGRAMS\Vok\Avinstallera Vok.lnk" "$INSTDIR\${UNINSTALLER}"
 
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vok"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VOK_VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vok-convert.exe,0"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  SectionGetSize ${SectionVok} $0
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Vok"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VOK_VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "${VOK_DISPLAY_ICON}"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-Section "Uninstall"
+Function un.onInit
   SetRegView 64
-  SetShellVarContext all
+  !insertmacro MULTIUSER_UNINIT
+  ; The uninstaller removes the install it lies in, whoever runs it: an administrator removing his
+  ; own per-user install must not touch the Start menu and registry of all users, nor the reverse.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    Call un.MultiUser.InstallMode.CurrentUser
+  ${ElseIf} $1 == $INSTDIR
+    ${If} $MultiUser.Privileges != "Admin"
+    ${AndIf} $MultiUser.Privileges != "Power"
+      MessageBox MB_OK|MB_ICONSTOP "Vok är installerat för alla användare av datorn och kan bara avinstalleras av en administratör." /SD IDOK
+      SetErrorLevel 740 ; ERROR_ELEVATION_REQUIRED
+      Quit
+    ${EndIf}
+    Call un.MultiUser.InstallMode.AllUsers
+  ${EndIf}
+FunctionEnd
+
+; Exactly what the installer put there: the user's own files (reports, outputs, vokhelp.txt)
+; stay, and so does the folder if any are left in it.
+Section "Uninstall"
   Delete "$INSTDIR\vok.exe"
   Delete "$INSTDIR\vok-convert.exe"
   Delete "$INSTDIR\${UNINSTALLER}"
-  ; Only an empty folder goes: the user's own files (reports, outputs, vokhelp.txt) stay.
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Vok\Vok.lnk"
   Delete "$SMPROGRAMS\Vok\Avinstallera Vok.lnk"
   RMDir "$SMPROGRAMS\Vok"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
