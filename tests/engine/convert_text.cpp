@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "conversion_job.h"
 #include "run_conversion.h"
@@ -95,6 +98,16 @@ std::vector<DeathRecord> RecordsFromTable(std::string_view table) {
 std::string ReadFileBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path FreshFolder(std::string_view prefix) {
+    static std::atomic<int> serial{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + "-" + std::to_string(stamp) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 }  // namespace vok::test

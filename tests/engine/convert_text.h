@@ -44,6 +44,10 @@ ByteSource MemorySource(std::string_view bytes,
 // A sink that appends what it is given to bytes (which must outlive it).
 ByteSink AppendTo(std::string& bytes);
 
+// A new, empty folder under the system's temporary folder, named prefix-<time>-<serial> so that
+// tests running at once never share one; the caller removes it.
+std::filesystem::path FreshFolder(std::string_view prefix);
+
 // The bytes of a file, or the empty text when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& name);
 

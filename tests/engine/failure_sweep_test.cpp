@@ -325,11 +325,7 @@ struct Cause {
 class FailureSweep : public ::testing::TestWithParam<Sweep> {
 protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  ("vok-sweep-" + std::to_string(stamp) + "-" + std::to_string(++serial));
-        fs::create_directories(folder_);
+        folder_ = test::FreshFolder("vok-sweep");
         report_ = SweptReport(GetParam().version, Entries());
         std::ofstream(folder_ / "lista.txt", std::ios::binary) << report_;
 

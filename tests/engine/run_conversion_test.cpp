@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,11 +43,7 @@ fs::path Typed(std::string_view folder, std::string_view file) {
 class RunConversionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  ("vok-run-" + std::to_string(stamp) + "-" + std::to_string(++serial));
-        fs::create_directories(folder_);
+        folder_ = test::FreshFolder("vok-run");
     }
     void TearDown() override {
         std::error_code error;

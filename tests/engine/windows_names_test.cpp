@@ -2,8 +2,6 @@
 // Windows means by them, and that no spelling of the report lets a run write over it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,10 +83,7 @@ TEST(WindowsNames, OnlyNamesWithoutAFolderComeFromTheProgramFolder) {
 class WindowsNamesRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  ("vok-names-" + std::to_string(stamp) + "-" + std::to_string(++serial));
+        folder_ = test::FreshFolder("vok-names");
         fs::create_directories(folder_ / "program");
         fs::create_directories(folder_ / "sub");
         before_ = fs::current_path();
