@@ -188,57 +188,48 @@ bool OpenOutput(PendingOutput& output, const fs::path& name, const fs::path& inp
 
 std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
 
-// Reads and writes the whole report into the open outputs; false when they are not whole.
-// Throws nothing: memory running out on the way is no reason to end the program.
+// Reads and writes the whole report into the open outputs; false when they are not whole. What
+// it throws (memory running out while the job is made) is RunConversion's to tell.
 bool Convert(const ConversionRequest& request, ConversionSummary& summary, std::FILE* input,
              std::FILE* output, std::FILE* notes, std::size_t chunkSize, bool& stopped) {
     bool whole = false;
-    try {
-        const LineEnds lineEnds = LineEndsOfFile(input);
-        const unsigned threads = ThreadsFor(request.threads);
-        ByteSource source = FileSource(input, summary.inputReadFailed, summary.inputError,
-                                       request.stop, stopped);
-        // Line by line, everything happens on this thread: the reference the parallel reading
-        // is held against.
-        ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
-                          FileSink(output, summary.outputError),
-                          FileSink(notes, summary.notesError), summary.kind, request.version,
-                          threads == 1 ? LineWriter::Sink::OnThisThread
-                                       : LineWriter::Sink::Alongside);
-        job.gedcom = request.gedcom;
-        job.input.SetLineEnds(lineEnds);
-        job.outputHeaderName = NameInWindows1252(summary.outputName);
-        job.notesHeaderName = NameInWindows1252(summary.notesName);
-        if (threads == 1) {
-            whole = ConvertReport(job);
-        } else {
-            ParallelOptions options;
-            options.threads = threads;
-            if (chunkSize > 0) options.chunkSize = chunkSize;
-            // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
-            // to what the other outputs take.
-            if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
-            whole = ConvertReportInParallel(job, source, lineEnds, options);
+    const LineEnds lineEnds = LineEndsOfFile(input);
+    const unsigned threads = ThreadsFor(request.threads);
+    ByteSource source = FileSource(input, summary.inputReadFailed, summary.inputError,
+                                   request.stop, stopped);
+    // Line by line, everything happens on this thread: the reference the parallel reading
+    // is held against.
+    ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
+                      FileSink(output, summary.outputError),
+                      FileSink(notes, summary.notesError), summary.kind, request.version,
+                      threads == 1 ? LineWriter::Sink::OnThisThread
+                                   : LineWriter::Sink::Alongside);
+    job.gedcom = request.gedcom;
+    job.input.SetLineEnds(lineEnds);
+    job.outputHeaderName = NameInWindows1252(summary.outputName);
+    job.notesHeaderName = NameInWindows1252(summary.notesName);
+    if (threads == 1) {
+        whole = ConvertReport(job);
+    } else {
+        ParallelOptions options;
+        options.threads = threads;
+        if (chunkSize > 0) options.chunkSize = chunkSize;
+        // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
+        // to what the other outputs take.
+        if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
+        whole = ConvertReportInParallel(job, source, lineEnds, options);
+    }
+    whole = job.output.Flush() && job.notes.Flush() && whole;
+    summary.recordsWritten = job.recordsWritten;
+    // A write that failed (its sink told why) stopped the run, and so is the reason of the
+    // other output too; otherwise what went wrong on the way is.
+    const std::error_code cause = summary.outputError  ? summary.outputError
+                                  : summary.notesError ? summary.notesError
+                                                       : job.failure;
+    if (!whole && cause) {
+        for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
+            if (!*error) *error = cause;
         }
-        whole = job.output.Flush() && job.notes.Flush() && whole;
-        summary.recordsWritten = job.recordsWritten;
-        // A write that failed (its sink told why) stopped the run, and so is the reason of the
-        // other output too; otherwise what went wrong on the way is.
-        const std::error_code cause = summary.outputError  ? summary.outputError
-                                      : summary.notesError ? summary.notesError
-                                                           : job.failure;
-        if (!whole && cause) {
-            for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
-                if (!*error) *error = cause;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        whole = false;
-    } catch (const std::system_error& error) {
-        whole = false;
-        summary.outputError = error.code();
-    } catch (...) {
-        whole = false;
     }
     return whole;
 }
@@ -409,11 +400,20 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
         summary.outputWritten = summary.outputOpened && output.PutInPlace(summary.outputError);
         summary.notesWritten = summary.notesOpened && notes.PutInPlace(summary.notesError);
-    } catch (...) {  // memory ran out outside the conversion itself, perhaps before the kind
-        summary.outputWritten = false;  // was known
+    } catch (...) {
+        // Memory ran out (or the system refused something) outside the conversion's own
+        // reading and writing, perhaps before the kind was known: no output is put in place.
+        std::error_code reason = OutOfMemory();
+        try {
+            throw;
+        } catch (const std::system_error& error) {
+            reason = error.code();
+        } catch (...) {
+        }
+        summary.outputWritten = false;
         summary.notesWritten = false;
-        if (!summary.outputError) summary.outputError = OutOfMemory();
-        if (!summary.notesError) summary.notesError = OutOfMemory();
+        if (!summary.outputError) summary.outputError = reason;
+        if (!summary.notesError) summary.notesError = reason;
     }
     return summary;
 }
