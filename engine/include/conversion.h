@@ -1,6 +1,7 @@
 // The engine's surface for its callers: the request, what a run did, and the run itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,10 @@ namespace vok {
 
 // What a run did, for the window's and the command-line converter's messages.
 struct ConversionSummary {
+    // With several reports the input fields tell of the first that was missing or failed (when
+    // one did), and otherwise of the first; reportIndex says which (0: the first).
+    std::size_t reportCount = 1;
+    std::size_t reportIndex = 0;
     std::filesystem::path inputName;  // resolved
     bool inputFound = false;     // passed the existence test
     bool inputOpened = false;
@@ -27,11 +32,12 @@ struct ConversionSummary {
     bool notesExisted = false;   // output is not written)
     bool outputWritten = false;  // whole and in place
     bool notesWritten = false;
-    bool outputIsInput = false;  // refused because it names the input
+    bool outputIsInput = false;  // refused because it names the input (one of the reports)
     bool notesIsInput = false;
     bool notesIsOutput = false;  // refused because it names the output file
     bool interrupted = false;    // stopped on request: nothing was put in place
-    std::uint32_t recordsWritten = 0;
+    std::uint32_t recordsWritten = 0;  // persons written
+    std::uint32_t repeatsLeftOut = 0;  // persons met again in a later report, not written again
     // Why a file failed, as the system told it, where it did: the input that could not be read,
     // an output that could not be opened, written or closed.
     std::error_code inputError;
