@@ -35,7 +35,7 @@ struct ConversionRequest {
     const std::atomic<bool>* stop = nullptr;
     // Further reports, read after the first into the same outputs, in this order. A person
     // already met in an earlier report is not written again; the records' numbers run on.
-    std::vector<ReportInput> moreReports;
+    std::vector<ReportInput> moreReports = {};
 };
 
 // One dead person, as thirteen Windows-1252 texts in the column order of the table file.
