@@ -5,11 +5,13 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "death_record.h"
 #include "gedcom.h"
 #include "line_io.h"
 #include "reader_state.h"
+#include "repeated_persons.h"
 
 namespace vok {
 
@@ -30,7 +32,7 @@ struct ConversionJob : ReaderState, RecordSink {
         : input(std::move(input)), output(std::move(output), where),
           notes(std::move(notes), where), kind(outputKind), version(reportVersion) {}
 
-    void Take(DeathRecord& finished, std::int32_t number) override;
+    bool Take(DeathRecord& finished, std::int32_t number) override;
     RecordFormat Format() const { return {kind, version, gedcom}; }
 
     // Remembers why the run cannot give whole outputs; the first reason is the one told.
@@ -50,6 +52,11 @@ struct ConversionJob : ReaderState, RecordSink {
     std::string notesHeaderName;
     GedcomScratch scratch;  // the GEDCOM writer's room, for the records written here
     std::error_code failure;
+    // In a run of several reports: which persons are left out, and the persons of this report,
+    // noted for the reports after it.
+    RepeatCheck repeats;
+    std::vector<PersonKey> met;
+    std::string keyRoom;
 };
 
 }  // namespace vok

@@ -143,8 +143,10 @@ void WriteTrailer(ConversionJob& job) {
 
 void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
 
-void ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
+bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
+    if (LeaveOutRepeat(repeats, finished, met, keyRoom)) return false;
     WriteFinishedRecord(Format(), output, notes, scratch, finished, number);
+    return true;
 }
 
 }  // namespace vok

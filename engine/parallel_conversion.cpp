@@ -61,6 +61,7 @@ struct Chunk {
     std::string notes;
     std::vector<NumberHole> outputHoles;
     std::vector<NumberHole> notesHoles;
+    std::vector<PersonKey> met;  // the persons of its records, in a run of several reports
     ReaderState end;
     bool parsed = false;
 
@@ -68,6 +69,7 @@ struct Chunk {
     // rest of the chunk, when its own reading does not hold there), formatted and numbered.
     std::string orderedOutput;
     std::string orderedNotes;
+    std::vector<PersonKey> orderedMet;
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
     bool filled = false;  // put together, numbers and all: ready to be written
@@ -231,8 +233,9 @@ private:
 // cannot be relied on everywhere.
 class ChunkConverter {
 public:
-    ChunkConverter(ReadLineFunction readLine, LineEnds ends, const RecordFormat& format)
-        : readLine_(readLine), ends_(ends), format_(format) {}
+    ChunkConverter(ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
+                   const RepeatCheck& repeats)
+        : readLine_(readLine), ends_(ends), format_(format), repeats_(repeats) {}
     ChunkConverter(const ChunkConverter&) = delete;
     ChunkConverter& operator=(const ChunkConverter&) = delete;
 
@@ -256,18 +259,23 @@ private:
         bool wrote = false;
 
         explicit FormattingSink(ChunkConverter& owner) : converter(owner) {}
-        void Take(DeathRecord& record, std::int32_t number) override {
+        bool Take(DeathRecord& record, std::int32_t number) override {
             wrote = true;
-            if (searching) return;
+            if (searching) return true;
+            if (LeaveOutRepeat(converter.repeats_, record, *converter.met_, converter.keyRoom_)) {
+                return false;
+            }
             WriteFinishedRecord(converter.format_, converter.outputWriter_,
                                 converter.notesWriter_, converter.scratch_, record, number);
+            return true;
         }
     };
 
     void Begin(std::string& output, std::string& notes, std::vector<NumberHole>* outputHoles,
-               std::vector<NumberHole>* notesHoles) {
+               std::vector<NumberHole>* notesHoles, std::vector<PersonKey>& met) {
         output_ = &output;
         notes_ = &notes;
+        met_ = &met;
         outputWriter_.KeepNumberHoles(outputHoles);
         notesWriter_.KeepNumberHoles(notesHoles);
     }
@@ -281,8 +289,11 @@ private:
     ReadLineFunction readLine_;
     LineEnds ends_;
     RecordFormat format_;
+    RepeatCheck repeats_;
     std::string* output_ = nullptr;
     std::string* notes_ = nullptr;
+    std::vector<PersonKey>* met_ = nullptr;
+    std::string keyRoom_;
     LineWriter outputWriter_{[this](std::string_view bytes) {
                                  output_->append(bytes);
                                  return true;
@@ -298,7 +309,7 @@ private:
 };
 
 bool ChunkConverter::Parse(Chunk& chunk, bool first) {
-    Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles);
+    Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met);
     chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
     ReaderState state;
     FormattingSink sink(*this);
@@ -312,6 +323,7 @@ bool ChunkConverter::Parse(Chunk& chunk, bool first) {
             chunk.start = next;
             state.RecordCounter = 0;
             state.recordsWritten = 0;
+            state.repeatsLeftOut = 0;
         }
     });
     chunk.end = std::move(state);
@@ -319,7 +331,7 @@ bool ChunkConverter::Parse(Chunk& chunk, bool first) {
 }
 
 bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
-    Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr);
+    Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr, chunk.orderedMet);
     FormattingSink sink(*this);
     const std::string_view bytes = chunk.bytes.View();
     const auto readInOrder = [&](std::size_t from, std::size_t to) {
@@ -333,9 +345,11 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
         chunk.ownReadingHolds = true;
         chunk.counted = state.RecordCounter;
         const std::uint32_t written = state.recordsWritten;
+        const std::uint32_t repeats = state.repeatsLeftOut;
         state = std::move(chunk.end);
         state.RecordCounter = AddCounts(chunk.counted, state.RecordCounter);
         state.recordsWritten = AddCounts(written, state.recordsWritten);
+        state.repeatsLeftOut = AddCounts(repeats, state.repeatsLeftOut);
     } else if (chunk.start != kNoStart) {
         readInOrder(chunk.start, bytes.size());
     }
@@ -343,6 +357,7 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
     if (!chunk.ownReadingHolds) {
         chunk.output = {};
         chunk.notes = {};
+        chunk.met = {};
     }
     return End();
 }
@@ -417,13 +432,13 @@ Task NextTask(SharedRun& run) {
 
 // A worker: takes tasks until the run stops, with its own converter.
 void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, const RecordFormat& format,
-          TextPool& texts) {
+          const RepeatCheck& repeats, TextPool& texts) {
     FailingRunOnThrow(run, [&] {
         {
             std::lock_guard lock(run.mutex);
             if (run.stopping) return;  // started too late to be needed
         }
-        ChunkConverter converter(readLine, ends, format);
+        ChunkConverter converter(readLine, ends, format, repeats);
         std::unique_lock lock(run.mutex);
         for (;;) {
             Task task;
@@ -566,6 +581,12 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
         }
         job.output.WriteText(write->output);
         job.notes.WriteText(write->notes);
+        if (job.repeats.noteMet) {
+            job.met.insert(job.met.end(), write->orderedMet.begin(), write->orderedMet.end());
+            if (write->ownReadingHolds) {
+                job.met.insert(job.met.end(), write->met.begin(), write->met.end());
+            }
+        }
         // A failed write ends the run: the output cannot be whole.
         if (job.output.Failed() || job.notes.Failed()) {
             run.FailLocked(std::make_error_code(std::errc::io_error));
@@ -603,6 +624,10 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     SharedRun run;
     TextPool texts(run.mutex, inFlight);
     ReaderState state;  // the report's, at the end of the chunks merged so far
+    // The run's counters go on from the reports before.
+    state.RecordCounter = job.RecordCounter;
+    state.recordsWritten = job.recordsWritten;
+    state.repeatsLeftOut = job.repeatsLeftOut;
     bool whole = false;
     {
         RunThreads running(run);  // after what its threads use: they stop first
@@ -610,10 +635,11 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             run.freeBytes.reserve(inFlight);
             texts.Reserve();
             running.Reserve(std::size_t{threads} + 1);
-            ChunkConverter converter(readLine, ends, format);
+            ChunkConverter converter(readLine, ends, format, job.repeats);
             std::error_code noThread;
             for (unsigned i = 0; i < threads && !noThread; ++i) {
-                noThread = running.Start([&] { Work(run, readLine, ends, format, texts); });
+                noThread =
+                    running.Start([&] { Work(run, readLine, ends, format, job.repeats, texts); });
             }
             // Fewer workers than asked for only make it slower; none, or no reading ahead, is a
             // run that cannot be made.
@@ -634,6 +660,7 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     // What the last chunk left is the report's end: an entry not closed by then is dropped.
     job.RecordCounter = state.RecordCounter;
     job.recordsWritten = state.recordsWritten;
+    job.repeatsLeftOut = state.repeatsLeftOut;
     return true;
 }
 

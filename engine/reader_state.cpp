@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "report_fields.h"
 
@@ -89,7 +90,7 @@ void WriteRecord(ReaderState& state, RecordSink& sink) {
     if (record.Foddat.empty()) record.Foddat = state.PersonnrDate;
     PutDateMarkersInFront(record.Kommentar, state.PendingDateMarkers);
     state.overflow.MoveInto(record.Kommentar);
-    sink.Take(record, state.RecordCounter);
+    const bool written = sink.Take(record, state.RecordCounter);
     // Emptied rather than replaced, so that the next record reuses the fields' storage.
     for (std::string* field : FieldsOf(record)) field->clear();
     state.PersonnrDate.clear();
@@ -98,7 +99,21 @@ void WriteRecord(ReaderState& state, RecordSink& sink) {
     state.RegistrationMark = 0;
     state.PendingDateMarkers = 0;
     state.CensusSearchedTo = 0;
-    AddOne(state.recordsWritten);
+    if (written) {
+        AddOne(state.recordsWritten);
+    } else {
+        // The numbers of the persons written run on without a gap.
+        if (state.RecordCounter > 0) --state.RecordCounter;
+        AddOne(state.repeatsLeftOut);
+    }
+}
+
+void StartNextReport(ReaderState& state) {
+    ReaderState next;
+    next.RecordCounter = state.RecordCounter;
+    next.recordsWritten = state.recordsWritten;
+    next.repeatsLeftOut = state.repeatsLeftOut;
+    state = std::move(next);
 }
 
 }  // namespace vok

@@ -52,6 +52,7 @@ struct ReaderState {
     // How much of Kyrkobokf is known to hold no census word, so that no text is searched twice.
     std::size_t CensusSearchedTo = 0;
     std::uint32_t recordsWritten = 0;  // for the summary only
+    std::uint32_t repeatsLeftOut = 0;  // persons of an earlier report met again: not written
     CommentOverflow overflow;          // the part of Kommentar that memory does not hold
 
     // True where a record has just been written, and at the start: nothing gathered, every
@@ -63,10 +64,11 @@ struct ReaderState {
 // markers still to be put in front count as standing there).
 void AppendComment(ReaderState& state, std::string_view line);
 
-// Where the readers' finished records go. Take takes over the record's contents, numbered.
+// Where the readers' finished records go. Take takes over the record's contents, numbered; false
+// when it leaves the record out as a person already written, whose number then goes to the next.
 class RecordSink {
 public:
-    virtual void Take(DeathRecord& record, std::int32_t number) = 0;
+    virtual bool Take(DeathRecord& record, std::int32_t number) = 0;
 
 protected:
     ~RecordSink() = default;
@@ -76,6 +78,10 @@ protected:
 // front of Kommentar), hands it to the sink and empties the state. Does nothing at all while
 // Personnr is empty.
 void WriteRecord(ReaderState& state, RecordSink& sink);
+
+// Where the next report of a run begins: an entry the last one did not close is dropped, as at
+// the end of any report; the counters of the run go on.
+void StartNextReport(ReaderState& state);
 
 // Counters stop at their largest value instead of wrapping: an addition that would overflow
 // is skipped.

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "output_formats.h"
 #include "parallel_conversion.h"
@@ -173,11 +174,21 @@ private:
     bool existed_ = false;
 };
 
-// Opens an output unless it would destroy the input (or, for the notes, the output). The test
-// comes first, so that the final name is never touched when it names the input.
-bool OpenOutput(PendingOutput& output, const fs::path& name, const fs::path& input,
-                bool& namesInput, const FileOpener& create, std::error_code& error) {
-    namesInput = SameFile(name, input);
+// A report of the run: its resolved name, the version it is read as, and its file once open.
+struct ReportToRead {
+    fs::path name;
+    ReportVersion version = ReportVersion::Sdb2;
+    FileHandle file = {};
+};
+
+// Opens an output unless it would destroy a report (or, for the notes, the output). The test
+// comes first, so that the final name is never touched when it names a report.
+bool OpenOutput(PendingOutput& output, const fs::path& name,
+                const std::vector<ReportToRead>& reports, bool& namesInput,
+                const FileOpener& create, std::error_code& error) {
+    namesInput = std::any_of(reports.begin(), reports.end(), [&name](const ReportToRead& report) {
+        return SameFile(name, report.name);
+    });
     if (namesInput) return false;
     if (!IsUsableOutputName(name)) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -188,39 +199,98 @@ bool OpenOutput(PendingOutput& output, const fs::path& name, const fs::path& inp
 
 std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
 
-// Reads and writes the whole report into the open outputs; false when they are not whole. What
-// it throws (memory running out while the job is made) is RunConversion's to tell.
-bool Convert(const ConversionRequest& request, ConversionSummary& summary, std::FILE* input,
-             std::FILE* output, std::FILE* notes, std::size_t chunkSize, bool& stopped) {
-    bool whole = false;
-    const LineEnds lineEnds = LineEndsOfFile(input);
+// Runs body; what it throws makes the outputs incomplete instead of ending the program.
+template <typename Body>
+bool WholeUnlessThrown(ConversionJob& job, Body body) {
+    try {
+        body();
+    } catch (const std::system_error& error) {
+        job.Fail(error.code());
+    } catch (...) {  // memory ran out: std::bad_alloc, or whatever a sink let through
+        job.Fail(OutOfMemory());
+    }
+    return !job.Failed();
+}
+
+void ReadLineByLine(LineReader& input, ConversionJob& job) {
+    if (job.version == ReportVersion::Sdb2) {
+        ReadSdb2Report(input, job, job);
+    } else {
+        ReadSdb1Report(input, job, job);
+    }
+}
+
+// Reads one report of the run into the job's outputs, after the reports before it; false when
+// the outputs cannot be whole (the reason is in the job or the summary).
+bool ReadOneReport(ConversionJob& job, ReportToRead& report, unsigned threads,
+                   const ParallelOptions& options, const std::atomic<bool>* stop,
+                   bool& stopped, ConversionSummary& summary, std::size_t index) {
+    const LineEnds lineEnds = LineEndsOfFile(report.file.get());
+    bool readFailed = false;
+    std::error_code readError;
+    ByteSource source = FileSource(report.file.get(), readFailed, readError, stop, stopped);
+    bool read = true;
+    if (threads == 1) {
+        // Line by line, everything happens on this thread: the reference the parallel reading
+        // is held against.
+        LineReader input(std::move(source));
+        input.SetLineEnds(lineEnds);
+        ReadLineByLine(input, job);
+    } else {
+        read = ConvertInParallel(job, source, lineEnds, options);
+    }
+    report.file.reset();
+    if (readFailed) {
+        summary.inputReadFailed = true;
+        summary.inputError = readError;
+        summary.reportIndex = index;
+        summary.inputName = report.name;
+    }
+    return read && !readFailed && !stopped && !job.Failed();
+}
+
+// Reads and writes the reports into the open outputs; false when they are not whole. A person
+// met in an earlier report is left out. What it throws (memory running out while the job is
+// made) is RunConversion's to tell.
+bool Convert(const ConversionRequest& request, ConversionSummary& summary,
+             std::vector<ReportToRead>& reports, std::FILE* output, std::FILE* notes,
+             std::size_t chunkSize, bool& stopped) {
     const unsigned threads = ThreadsFor(request.threads);
-    ByteSource source = FileSource(input, summary.inputReadFailed, summary.inputError,
-                                   request.stop, stopped);
-    // Line by line, everything happens on this thread: the reference the parallel reading
-    // is held against.
-    ConversionJob job(threads == 1 ? std::move(source) : ByteSource{},
-                      FileSink(output, summary.outputError),
-                      FileSink(notes, summary.notesError), summary.kind, request.version,
+    ConversionJob job(ByteSource{}, FileSink(output, summary.outputError),
+                      FileSink(notes, summary.notesError), summary.kind, reports.front().version,
                       threads == 1 ? LineWriter::Sink::OnThisThread
                                    : LineWriter::Sink::Alongside);
     job.gedcom = request.gedcom;
-    job.input.SetLineEnds(lineEnds);
     job.outputHeaderName = NameInWindows1252(summary.outputName);
     job.notesHeaderName = NameInWindows1252(summary.notesName);
-    if (threads == 1) {
-        whole = ConvertReport(job);
-    } else {
-        ParallelOptions options;
-        options.threads = threads;
-        if (chunkSize > 0) options.chunkSize = chunkSize;
-        // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
-        // to what the other outputs take.
-        if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
-        whole = ConvertReportInParallel(job, source, lineEnds, options);
-    }
+    ParallelOptions options;
+    options.threads = threads;
+    if (chunkSize > 0) options.chunkSize = chunkSize;
+    // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
+    // to what the other outputs take.
+    if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
+    PersonRegister persons;  // of the reports read so far
+    bool whole = WholeUnlessThrown(job, [&] {
+        WriteHeaders(job);
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const bool last = i + 1 == reports.size();
+            if (i > 0) StartNextReport(job);
+            job.version = reports[i].version;
+            job.repeats = {i > 0 ? &persons : nullptr, !last};
+            if (!ReadOneReport(job, reports[i], threads, options, request.stop, stopped, summary,
+                               i)) {
+                return;
+            }
+            if (!last) {
+                persons.Add(job.met);
+                job.met = {};
+            }
+        }
+        WriteTrailer(job);
+    });
     whole = job.output.Flush() && job.notes.Flush() && whole;
     summary.recordsWritten = job.recordsWritten;
+    summary.repeatsLeftOut = job.repeatsLeftOut;
     // A write that failed (its sink told why) stopped the run, and so is the reason of the
     // other output too; otherwise what went wrong on the way is.
     const std::error_code cause = summary.outputError  ? summary.outputError
@@ -290,23 +360,6 @@ unsigned ThreadsFor(unsigned requested) {
     return cores > kThreadsOfTheirOwn + 1 ? cores - kThreadsOfTheirOwn : 2;
 }
 
-namespace {
-
-// Runs body; what it throws makes the outputs incomplete instead of ending the program.
-template <typename Body>
-bool WholeUnlessThrown(ConversionJob& job, Body body) {
-    try {
-        body();
-    } catch (const std::system_error& error) {
-        job.Fail(error.code());
-    } catch (...) {  // memory ran out: std::bad_alloc, or whatever a sink let through
-        job.Fail(OutOfMemory());
-    }
-    return !job.Failed();
-}
-
-}  // namespace
-
 bool ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
                              const ParallelOptions& options) {
     return WholeUnlessThrown(job, [&] {
@@ -318,11 +371,7 @@ bool ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineE
 bool ConvertReport(ConversionJob& job) {
     return WholeUnlessThrown(job, [&] {
         WriteHeaders(job);
-        if (job.version == ReportVersion::Sdb2) {
-            ReadSdb2Report(job.input, job, job);
-        } else {
-            ReadSdb1Report(job.input, job, job);
-        }
+        ReadLineByLine(job.input, job);
         WriteTrailer(job);
     });
 }
@@ -342,25 +391,49 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     // Memory may run out anywhere, even here: that is told as the outputs' reason, with the
     // earlier files kept, and never ends the program.
     try {
-        const fs::path inputName = ResolveReportName(request.inputName, programFolder);
-        summary.inputName = inputName;
+        std::vector<ReportToRead> reports;
+        reports.reserve(1 + request.moreReports.size());
+        reports.push_back({ResolveReportName(request.inputName, programFolder), request.version});
+        for (const ReportInput& more : request.moreReports) {
+            reports.push_back({ResolveReportName(more.name, programFolder), more.version});
+        }
+        summary.reportCount = reports.size();
+        summary.inputName = reports.front().name;
         summary.outputName = ResolveReportName(request.outputName, programFolder);
         summary.kind = OutputKindFor(summary.outputName);
         if (summary.kind == OutputKind::Export) {
             summary.notesName = NotesNameFor(summary.outputName);
         }
+        const auto tellOf = [&](std::size_t index) {
+            summary.reportIndex = index;
+            summary.inputName = reports[index].name;
+        };
 
-        // A missing input leaves every file as it was.
-        if (!IsOrdinaryFile(inputName)) return summary;
+        // A missing report leaves every file as it was.
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            if (!IsOrdinaryFile(reports[i].name)) {
+                tellOf(i);
+                return summary;
+            }
+        }
         summary.inputFound = true;
 
-        ClearSystemError();
-        FileHandle input = openers.forReading(inputName);
-        summary.inputOpened = input != nullptr;
-        if (!input) summary.inputError = LastSystemError();
+        summary.inputOpened = true;
+        for (std::size_t i = 0; i < reports.size() && summary.inputOpened; ++i) {
+            ClearSystemError();
+            reports[i].file = openers.forReading(reports[i].name);
+            if (!reports[i].file) {
+                summary.inputOpened = false;
+                summary.inputError = LastSystemError();
+                tellOf(i);
+            }
+        }
+        // One report that cannot be opened gives outputs of the headers alone, as it always
+        // has; of several, it would leave persons out unseen: nothing is written.
+        if (!summary.inputOpened && reports.size() > 1) return summary;
         PendingOutput output;
         PendingOutput notes;
-        summary.outputOpened = OpenOutput(output, summary.outputName, inputName,
+        summary.outputOpened = OpenOutput(output, summary.outputName, reports,
                                           summary.outputIsInput, openers.forWriting,
                                           summary.outputError);
         summary.outputExisted = output.Existed();
@@ -368,7 +441,7 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
             // Two writers on one file would interleave into nonsense: the export file wins.
             summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
             if (!summary.notesIsOutput) {
-                summary.notesOpened = OpenOutput(notes, summary.notesName, inputName,
+                summary.notesOpened = OpenOutput(notes, summary.notesName, reports,
                                                  summary.notesIsInput, openers.forWriting,
                                                  summary.notesError);
                 summary.notesExisted = notes.Existed();
@@ -376,9 +449,9 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
 
         bool stopped = false;
-        bool whole = Convert(request, summary, input.get(), output.File(), notes.File(),
-                             chunkSize, stopped);
-        input.reset();
+        bool whole =
+            Convert(request, summary, reports, output.File(), notes.File(), chunkSize, stopped);
+        reports.clear();
         whole = output.Close(summary.outputError) == summary.outputOpened && whole;
         whole = notes.Close(summary.notesError) == summary.notesOpened && whole;
         summary.interrupted = stopped;

@@ -205,7 +205,10 @@ namespace {
 // Takes the one record written.
 struct KeepingSink final : RecordSink {
     DeathRecord kept;
-    void Take(DeathRecord& record, std::int32_t) override { kept = std::move(record); }
+    bool Take(DeathRecord& record, std::int32_t) override {
+        kept = std::move(record);
+        return true;
+    }
 };
 
 TEST(CommentOverflow, ACommentPastWhatMemoryHoldsComesBackWhole) {
