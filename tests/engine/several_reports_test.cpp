@@ -1,0 +1,261 @@
+// Tests of runs over several reports: each person written once, where first met, in every output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "convert_text.h"
+#include "repeated_persons.h"
+#include "run_conversion.h"
+
+namespace fs = std::filesystem;
+
+namespace vok {
+namespace {
+
+// One SDB2 entry; the name line is "surname, given".
+std::string Sdb2Entry(std::string_view personnr, std::string_view name, std::string_view city,
+                      std::string_view source = "SDB2") {
+    return test::Report({personnr, name, "Storgatan 5", std::string("123 45 ") + std::string(city),
+                         "D\xF6" "d 4/5 1980", "F\xF6" "dd 3/2 1901 i Storby",
+                         "K\xE4" "llor:", source});
+}
+
+// One SDB1 entry, in capitals as version 1 prints it.
+std::string Sdb1Entry(std::string_view personnr, std::string_view name) {
+    return test::Report({personnr, name, "STORGATAN 5", "123 45 SM\xC5" "BY", "D\xF6" "d 4/5 1980",
+                         "F\xF6" "dd 3/2 1901 i STORBY", "K\xE4" "lla: SDB1"});
+}
+
+// Twelve persons; the halves overlap in persons 5 to 8.
+std::string Person(int n) {
+    const std::string digits = (n < 10 ? "0" : "") + std::to_string(n);
+    return Sdb2Entry("190102" + digits + "-12" + digits, "Andersson, Karl " + std::to_string(n),
+                     "Sm\xE5" "by");
+}
+std::string Persons(int first, int last) {
+    std::string report;
+    for (int n = first; n <= last; ++n) report += Person(n);
+    return report;
+}
+
+class SeveralReportsTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder_ = test::FreshFolder("vok-several"); }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    void WriteFile(const fs::path& name, const std::string& bytes) const {
+        std::ofstream file(folder_ / name, std::ios::binary);
+        file << bytes;
+    }
+    std::string ReadFile(const fs::path& name) const { return test::ReadFileBytes(folder_ / name); }
+
+    ConversionSummary Run(const std::vector<std::string>& reports, const fs::path& output,
+                          unsigned threads = 1, std::size_t chunkSize = 0,
+                          ReportVersion version = ReportVersion::Sdb2) const {
+        ConversionRequest request{reports.front(), output, version};
+        request.threads = threads;
+        for (std::size_t i = 1; i < reports.size(); ++i) {
+            request.moreReports.push_back({reports[i], version});
+        }
+        return RunConversion(request, folder_, FileOpeners{}, chunkSize);
+    }
+
+    fs::path folder_;
+};
+
+// Two overlapping reports give what one report of every person once gives, byte for byte, in
+// every output kind, line by line and on several threads with chunks of a few entries.
+TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
+    WriteFile("a.txt", Persons(1, 8));
+    WriteFile("b.txt", Persons(5, 12));
+    WriteFile("alla.txt", Persons(1, 12));
+    const struct {
+        unsigned threads;
+        std::size_t chunkSize;
+    } runs[] = {{1, 0}, {3, 0}, {3, 200}, {2, 64}};
+    for (const auto run : runs) {
+        for (const char* output : {"ut.txt", "ut.frl", "ut.ged"}) {
+            SCOPED_TRACE(std::string(output) + " threads " + std::to_string(run.threads) +
+                         " chunk " + std::to_string(run.chunkSize));
+            const ConversionSummary merged = Run({"a.txt", "b.txt"}, output, run.threads,
+                                                 run.chunkSize);
+            ASSERT_TRUE(merged.outputWritten);
+            EXPECT_EQ(merged.reportCount, 2u);
+            EXPECT_EQ(merged.recordsWritten, 12u);
+            EXPECT_EQ(merged.repeatsLeftOut, 4u);
+            const std::string mergedOutput = ReadFile(output);
+            const std::string mergedNotes =
+                merged.notesWritten ? ReadFile(merged.notesName.filename()) : "";
+            const ConversionSummary single = Run({"alla.txt"}, output, run.threads,
+                                                 run.chunkSize);
+            ASSERT_TRUE(single.outputWritten);
+            EXPECT_EQ(single.repeatsLeftOut, 0u);
+            EXPECT_EQ(mergedOutput, ReadFile(output));
+            if (merged.notesWritten) {
+                EXPECT_EQ(mergedNotes, ReadFile(single.notesName.filename()));
+            }
+        }
+    }
+}
+
+// Numbers run on across the reports, and a person left out takes none.
+TEST_F(SeveralReportsTest, NumbersRunOnAcrossReportsWithoutGaps) {
+    WriteFile("a.txt", Persons(1, 3));
+    WriteFile("b.txt", Persons(2, 5));
+    ASSERT_TRUE(Run({"a.txt", "b.txt"}, "ut.frl").outputWritten);
+    const std::string notes = ReadFile("ut.ant");
+    for (const char* line : {"\r\n1:Personnr: 19010201-1201", "\r\n3:Personnr: 19010203-1203",
+                             "\r\n4:Personnr: 19010204-1204", "\r\n5:Personnr: 19010205-1205"}) {
+        EXPECT_NE(notes.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(notes.find("\r\n6:"), std::string::npos);
+}
+
+// Within one report every entry is kept as the disc printed it: one report converts as always.
+TEST_F(SeveralReportsTest, RepeatsWithinOneReportAreKept) {
+    WriteFile("a.txt", Person(1) + Person(1));
+    const ConversionSummary summary = Run({"a.txt"}, "ut.txt");
+    EXPECT_EQ(summary.recordsWritten, 2u);
+    EXPECT_EQ(summary.repeatsLeftOut, 0u);
+    // The same report twice: the second adds nobody.
+    const ConversionSummary twice = Run({"a.txt", "a.txt"}, "ut.txt");
+    EXPECT_EQ(twice.recordsWritten, 2u);
+    EXPECT_EQ(twice.repeatsLeftOut, 2u);
+}
+
+// Who counts as the same person.
+TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
+    const std::string first = Sdb2Entry("19010203-1234", "\x8F" "ngstr\x94" "m, Karl", "Sm\xE5" "by");
+    const struct {
+        const char* what;
+        std::string second;
+        ReportVersion version;
+        bool repeat;
+    } cases[] = {
+        {"the same entry", first, ReportVersion::Sdb2, true},
+        {"other fields, same number and name",
+         Sdb2Entry("19010203-1234", "\x8F" "ngstr\x94" "m, Karl", "Storby", "Annan k\xE4" "lla"),
+         ReportVersion::Sdb2, true},
+        {"Windows letters for the DOS ones, spaces",
+         Sdb2Entry("19010203-1234", "\xC5" "ngstr\xF6" "m,  Karl", "Sm\xE5" "by"),
+         ReportVersion::Sdb2, true},
+        {"printed in capitals by version 1", Sdb1Entry("19010203-1234", "\xC5" "NGSTR\xD6" "M, KARL"),
+         ReportVersion::Sdb1, true},
+        {"another given name", Sdb2Entry("19010203-1234", "\x8F" "ngstr\x94" "m, Karl Erik", "Sm\xE5" "by"),
+         ReportVersion::Sdb2, false},
+        {"another number", Sdb2Entry("19010203-1242", "\x8F" "ngstr\x94" "m, Karl", "Sm\xE5" "by"),
+         ReportVersion::Sdb2, false},
+    };
+    WriteFile("a.txt", first);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("b.txt", c.second);
+        ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
+        request.threads = 1;
+        request.moreReports.push_back({"b.txt", c.version});
+        const ConversionSummary summary = RunConversion(request, folder_);
+        ASSERT_TRUE(summary.outputWritten);
+        EXPECT_EQ(summary.repeatsLeftOut, c.repeat ? 1u : 0u);
+        EXPECT_EQ(summary.recordsWritten, c.repeat ? 1u : 2u);
+    }
+}
+
+// Without a whole number (version 1 prints -0000 for a person who had none) only a record the
+// same in all thirteen fields is a repeat.
+TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
+    const std::string entry = Sdb1Entry("19120415-0000", "ANDERSSON, ANNA");
+    WriteFile("a.txt", entry);
+    const struct {
+        const char* what;
+        std::string second;
+        bool repeat;
+    } cases[] = {
+        {"the same entry", entry, true},
+        {"the same name and number, another place",
+         test::Report({"19120415-0000", "ANDERSSON, ANNA", "STORGATAN 5", "123 45 UME\x8F",
+                       "D\xF6" "d 4/5 1980", "F\xF6" "dd 3/2 1901 i STORBY", "K\xE4" "lla: SDB1"}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("b.txt", c.second);
+        const ConversionSummary summary =
+            Run({"a.txt", "b.txt"}, "ut.txt", 1, 0, ReportVersion::Sdb1);
+        EXPECT_EQ(summary.repeatsLeftOut, c.repeat ? 1u : 0u);
+    }
+}
+
+// Each report is read as its own version.
+TEST_F(SeveralReportsTest, EachReportIsReadAsItsOwnVersion) {
+    WriteFile("a.txt", Person(1));
+    WriteFile("b.txt", Sdb1Entry("19120415-1111", "ANDERSSON, ANNA"));
+    ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
+    request.moreReports.push_back({"b.txt", ReportVersion::Sdb1});
+    const ConversionSummary summary = RunConversion(request, folder_);
+    ASSERT_TRUE(summary.outputWritten);
+    const std::vector<DeathRecord> records = test::RecordsFromTable(ReadFile("ut.txt"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].Efternamn, "ANDERSSON");
+    EXPECT_EQ(records[1].Kalla, "SDB1");
+}
+
+// A missing, unreadable or overwritten report of several: nothing is written, and the report
+// that stopped the run is named.
+TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunBeforeAnythingIsWritten) {
+    WriteFile("a.txt", Persons(1, 2));
+    WriteFile("b.txt", Persons(3, 4));
+    WriteFile("ut.txt", "tidigare");
+
+    const ConversionSummary missing = Run({"a.txt", "saknas.txt", "b.txt"}, "ut.txt");
+    EXPECT_FALSE(missing.inputFound);
+    EXPECT_EQ(missing.reportIndex, 1u);
+    EXPECT_EQ(missing.inputName.filename(), "saknas.txt");
+    EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
+
+    FileOpeners openers;
+    openers.forReading = [](const fs::path& name) {
+        return name.filename() == "b.txt" ? FileHandle() : OpenForReading(name);
+    };
+    ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
+    request.moreReports.push_back({"b.txt", ReportVersion::Sdb2});
+    const ConversionSummary locked = RunConversion(request, folder_, openers);
+    EXPECT_TRUE(locked.inputFound);
+    EXPECT_FALSE(locked.inputOpened);
+    EXPECT_EQ(locked.reportIndex, 1u);
+    EXPECT_FALSE(locked.outputWritten);
+    EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
+
+    for (const fs::path& output : {fs::path("b.txt"), folder_ / "." / "b.txt"}) {
+        const ConversionSummary over = Run({"a.txt", "b.txt"}, output);
+        EXPECT_TRUE(over.outputIsInput) << output;
+        EXPECT_FALSE(over.outputWritten) << output;
+        EXPECT_EQ(ReadFile("b.txt"), Persons(3, 4)) << output;
+    }
+    // The notes file of an export named as the second report.
+    WriteFile("b.ant", Persons(3, 4));
+    const ConversionSummary notes = Run({"a.txt", "b.ant"}, "b.frl");
+    EXPECT_TRUE(notes.notesIsInput);
+    EXPECT_EQ(ReadFile("b.ant"), Persons(3, 4));
+}
+
+TEST(PersonRegister, HoldsEveryKeyAddedThroughGrowing) {
+    PersonRegister persons;
+    std::vector<PersonKey> keys;
+    for (std::uint64_t i = 1; i <= 5000; ++i) keys.push_back({i * 0x9E3779B97F4A7C15ull, i});
+    persons.Add(std::vector<PersonKey>(keys.begin(), keys.begin() + 1000));
+    persons.Add(keys);  // the first thousand again, and growing on the way
+    EXPECT_EQ(persons.Size(), 5000u);
+    for (const PersonKey& key : keys) ASSERT_TRUE(persons.Contains(key));
+    EXPECT_FALSE(persons.Contains({1, 2}));
+    EXPECT_FALSE(PersonRegister().Contains(keys.front()));
+}
+
+}  // namespace
+}  // namespace vok
