@@ -55,7 +55,7 @@ struct ConversionJob : ReaderState, RecordSink {
     // In a run of several reports: which persons are left out, and the persons of this report,
     // noted for the reports after it.
     RepeatCheck repeats;
-    std::vector<PersonKey> met;
+    PersonRegister met;
     std::string keyRoom;
 };
 

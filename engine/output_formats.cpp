@@ -144,7 +144,9 @@ void WriteTrailer(ConversionJob& job) {
 void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
 
 bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
-    if (LeaveOutRepeat(repeats, finished, met, keyRoom)) return false;
+    PersonKey key;
+    if (LeaveOutRepeat(repeats, finished, keyRoom, key)) return false;
+    if (repeats.noteMet) met.Add(key);
     WriteFinishedRecord(Format(), output, notes, scratch, finished, number);
     return true;
 }

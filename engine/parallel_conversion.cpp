@@ -262,9 +262,9 @@ private:
         bool Take(DeathRecord& record, std::int32_t number) override {
             wrote = true;
             if (searching) return true;
-            if (LeaveOutRepeat(converter.repeats_, record, *converter.met_, converter.keyRoom_)) {
-                return false;
-            }
+            PersonKey key;
+            if (LeaveOutRepeat(converter.repeats_, record, converter.keyRoom_, key)) return false;
+            if (converter.repeats_.noteMet) converter.met_->push_back(key);
             WriteFinishedRecord(converter.format_, converter.outputWriter_,
                                 converter.notesWriter_, converter.scratch_, record, number);
             return true;
@@ -582,10 +582,8 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
         job.output.WriteText(write->output);
         job.notes.WriteText(write->notes);
         if (job.repeats.noteMet) {
-            job.met.insert(job.met.end(), write->orderedMet.begin(), write->orderedMet.end());
-            if (write->ownReadingHolds) {
-                job.met.insert(job.met.end(), write->met.begin(), write->met.end());
-            }
+            job.met.Add(write->orderedMet);
+            if (write->ownReadingHolds) job.met.Add(write->met);
         }
         // A failed write ends the run: the output cannot be whole.
         if (job.output.Failed() || job.notes.Failed()) {

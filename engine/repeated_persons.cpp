@@ -127,9 +127,28 @@ bool PersonRegister::Contains(const PersonKey& key) const {
     }
 }
 
+void PersonRegister::Add(const PersonKey& key) {
+    Grow(size_ + 1);
+    Insert(key);
+}
+
 void PersonRegister::Add(const std::vector<PersonKey>& keys) {
     Grow(size_ + keys.size());
     for (const PersonKey& key : keys) Insert(key);
+}
+
+void PersonRegister::TakeOver(PersonRegister& other) {
+    if (size_ == 0) {
+        std::swap(slots_, other.slots_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(size_, other.size_);
+    } else {
+        Grow(size_ + other.size_);
+        for (std::size_t i = 0; i < other.capacity_; ++i) {
+            if (!IsFree(other.slots_[i])) Insert(other.slots_[i]);
+        }
+    }
+    other = PersonRegister();
 }
 
 void PersonRegister::Grow(std::size_t wanted) {
@@ -157,13 +176,11 @@ void PersonRegister::Insert(const PersonKey& key) {
     }
 }
 
-bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record,
-                    std::vector<PersonKey>& met, std::string& room) {
+bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, std::string& room,
+                    PersonKey& key) {
     if (!check.Active()) return false;
-    const PersonKey key = PersonKeyOf(record, room);
-    if (check.earlier != nullptr && check.earlier->Contains(key)) return true;
-    if (check.noteMet) met.push_back(key);
-    return false;
+    key = PersonKeyOf(record, room);
+    return check.earlier != nullptr && check.earlier->Contains(key);
 }
 
 }  // namespace vok

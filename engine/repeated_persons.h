@@ -26,14 +26,17 @@ struct PersonKey {
 // room is reused from call to call for the name as it is compared.
 PersonKey PersonKeyOf(const DeathRecord& record, std::string& room);
 
-// The persons of the reports read so far. Filled between reports on one thread; read while
-// a report is read, on any number of threads at once (nothing changes it then). 16 bytes a
-// person and a table at most three quarters full: about 64 MiB for three million persons.
+// A set of persons: those of the reports read so far, which any number of threads may read at
+// once while nothing changes it, or those of the report being read, added on one thread. 16
+// bytes a person in a table at most three quarters full: 64 MiB for three million persons.
 class PersonRegister {
 public:
     bool Contains(const PersonKey& key) const;
     // Adds keys; a key already held is kept once. Throws std::bad_alloc when memory runs out.
+    void Add(const PersonKey& key);
     void Add(const std::vector<PersonKey>& keys);
+    // Adds the persons of other and empties it.
+    void TakeOver(PersonRegister& other);
     std::size_t Size() const { return size_; }
     std::size_t BytesHeld() const { return capacity_ * sizeof(PersonKey); }
 
@@ -55,9 +58,9 @@ struct RepeatCheck {
     bool Active() const { return earlier != nullptr || noteMet; }
 };
 
-// True when the record is to be left out as a repeat; otherwise its key goes to met, when the
-// check asks for that. room as for PersonKeyOf.
-bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record,
-                    std::vector<PersonKey>& met, std::string& room);
+// True when the record is to be left out as a repeat; otherwise, when the check notes the
+// persons met, their key is put in key. room as for PersonKeyOf.
+bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, std::string& room,
+                    PersonKey& key);
 
 }  // namespace vok

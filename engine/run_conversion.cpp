@@ -281,10 +281,7 @@ bool Convert(const ConversionRequest& request, ConversionSummary& summary,
                                i)) {
                 return;
             }
-            if (!last) {
-                persons.Add(job.met);
-                job.met = {};
-            }
+            if (!last) persons.TakeOver(job.met);
         }
         WriteTrailer(job);
     });

@@ -255,6 +255,19 @@ TEST(PersonRegister, HoldsEveryKeyAddedThroughGrowing) {
     for (const PersonKey& key : keys) ASSERT_TRUE(persons.Contains(key));
     EXPECT_FALSE(persons.Contains({1, 2}));
     EXPECT_FALSE(PersonRegister().Contains(keys.front()));
+
+    // Taken over whole into an empty register, and key by key into one that holds some.
+    PersonRegister all;
+    all.TakeOver(persons);
+    EXPECT_EQ(all.Size(), 5000u);
+    EXPECT_EQ(persons.Size(), 0u);
+    PersonRegister more;
+    more.Add(PersonKey{1, 2});
+    more.Add(keys.front());
+    all.TakeOver(more);
+    EXPECT_EQ(all.Size(), 5001u);
+    EXPECT_TRUE(all.Contains({1, 2}));
+    EXPECT_TRUE(all.Contains(keys.back()));
 }
 
 }  // namespace
