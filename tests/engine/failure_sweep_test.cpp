@@ -294,8 +294,9 @@ private:
 };
 #endif
 
-// Line by line, or on three threads with chunks far smaller than the report.
-enum class Runner { OneThread, ThreeThreadsSmallChunks };
+// Line by line, or on three threads with chunks far smaller than the report; or the report and
+// a copy of it as a second report (every person of which is a repeat), on three threads.
+enum class Runner { OneThread, ThreeThreadsSmallChunks, TwiceThreeThreads };
 
 struct Sweep {
     ReportVersion version;
@@ -308,7 +309,9 @@ std::string NameOf(const Sweep& sweep) {
     name += sweep.kind == OutputKind::Table    ? "Table"
             : sweep.kind == OutputKind::Export ? "Export"
                                                : "Gedcom";
-    name += sweep.runner == Runner::OneThread ? "OneThread" : "ThreeThreadsSmallChunks";
+    name += sweep.runner == Runner::OneThread                 ? "OneThread"
+            : sweep.runner == Runner::ThreeThreadsSmallChunks ? "ThreeThreadsSmallChunks"
+                                                              : "TwiceThreeThreads";
     return name;
 }
 
@@ -341,7 +344,11 @@ protected:
             files_.push_back({NotesNameFor(output), "earlier notes\r\n", reference.notes});
         }
         request_ = {folder_ / "lista.txt", output, GetParam().version};
-        if (GetParam().runner == Runner::ThreeThreadsSmallChunks) {
+        if (GetParam().runner == Runner::TwiceThreeThreads) {
+            std::ofstream(folder_ / "kopia.txt", std::ios::binary) << report_;
+            request_.moreReports.push_back({folder_ / "kopia.txt", GetParam().version});
+        }
+        if (GetParam().runner != Runner::OneThread) {
             request_.threads = 3;
             chunkSize_ = kChunkSize;
         } else {
@@ -386,6 +393,7 @@ protected:
         const std::string when = earlierFiles_ ? "" : " (no earlier files)";
         if (thrown) return {Outcome::Thrown, when};
         std::set<fs::path> expected = {"lista.txt"};
+        if (!request_.moreReports.empty()) expected.insert("kopia.txt");
         for (std::size_t i = 0; i < files_.size(); ++i) {
             const bool written = i == 0 ? summary.outputWritten : summary.notesWritten;
             if (written || earlierFiles_) expected.insert(files_[i].name.filename());
@@ -558,11 +566,13 @@ std::string SweepName(const ::testing::TestParamInfo<Sweep>& info) { return Name
 
 INSTANTIATE_TEST_SUITE_P(Runs, AllocationSweep,
                          ::testing::ValuesIn(Sweeps({Runner::OneThread,
-                                                     Runner::ThreeThreadsSmallChunks})),
+                                                     Runner::ThreeThreadsSmallChunks,
+                                                     Runner::TwiceThreeThreads})),
                          SweepName);
 INSTANTIATE_TEST_SUITE_P(Runs, WriteSweep,
                          ::testing::ValuesIn(Sweeps({Runner::OneThread,
-                                                     Runner::ThreeThreadsSmallChunks})),
+                                                     Runner::ThreeThreadsSmallChunks,
+                                                     Runner::TwiceThreeThreads})),
                          SweepName);
 
 }  // namespace
