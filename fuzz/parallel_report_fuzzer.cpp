@@ -22,7 +22,8 @@ using namespace vok;
 // The first two bytes of an input choose how it is converted; the rest is the report. Chunks of
 // at most 64 bytes put a chunk border inside nearly every entry, and few chunks in flight make
 // the threads wait on each other.
-//   byte 0: chunk size 1 to 64
+//   byte 0: bits 0-5 the chunk size 1 to 64; bit 6: the report's first half was an earlier
+//           report of the run, whose persons are left out
 //   byte 1: bit 0 the report version, bits 1-2 the output (table, export, GEDCOM 5.5.1,
 //           GEDCOM 7.0), bit 3 the threads (2 or 3), bits 4-5 the chunks in flight (1 to 4),
 //           bits 6-7 the most bytes one read gives (1, 3, 61 or all)
@@ -34,6 +35,7 @@ struct Settings {
     GedcomVersion gedcom = GedcomVersion::V551;
     ParallelOptions parallel;
     std::size_t mostPerRead = 0;
+    bool afterEarlierReport = false;
 };
 
 Settings SettingsFrom(std::uint8_t chunk, std::uint8_t choices) {
@@ -52,6 +54,7 @@ Settings SettingsFrom(std::uint8_t chunk, std::uint8_t choices) {
     settings.parallel.threads = (choices & 8) != 0 ? 3 : 2;
     settings.parallel.chunksInFlight = 1 + ((choices >> 4) & 3);
     settings.parallel.chunkSize = 1 + chunk % 64u;
+    settings.afterEarlierReport = (chunk & 0x40) != 0;
     settings.mostPerRead = kMostPerRead[(choices >> 6) & 3];
     return settings;
 }
@@ -60,6 +63,8 @@ struct Converted {
     std::string output;
     std::string notes;
     std::uint32_t recordsWritten = 0;
+    std::uint32_t repeatsLeftOut = 0;
+    std::size_t personsMet = 0;
     bool whole = true;
 };
 
@@ -91,7 +96,8 @@ bool Whole(Conversion&& conversion) {
     }
 }
 
-Converted Convert(std::string_view report, const Settings& settings, bool inParallel) {
+Converted Convert(std::string_view report, const Settings& settings, bool inParallel,
+                  const PersonRegister* earlier, PersonRegister* met = nullptr) {
     Converted result;
     {
         ConversionJob job(inParallel ? ByteSource{} : MemorySource(report, std::size_t(-1)),
@@ -102,6 +108,8 @@ Converted Convert(std::string_view report, const Settings& settings, bool inPara
         job.gedcom = settings.gedcom;
         job.outputHeaderName = "ut.frl";
         job.notesHeaderName = "ut.ant";
+        if (earlier != nullptr) job.repeats = {earlier, true};
+        if (met != nullptr) job.repeats.noteMet = true;
         const LineEnds ends = LineEndsOf(report);
         if (inParallel) {
             const ByteSource source = MemorySource(report, settings.mostPerRead);
@@ -113,6 +121,9 @@ Converted Convert(std::string_view report, const Settings& settings, bool inPara
             result.whole = Whole([&] { return ConvertReport(job); });
         }
         result.recordsWritten = job.recordsWritten;
+        result.repeatsLeftOut = job.repeatsLeftOut;
+        result.personsMet = job.met.Size();
+        if (met != nullptr) met->TakeOver(job.met);
         job.output.Flush();
         job.notes.Flush();
     }
@@ -166,17 +177,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view report(reinterpret_cast<const char*>(data) + kSettingBytes,
                                   size - kSettingBytes);
 
-    const Converted lineByLine = Convert(report, settings, false);
-    const Converted parallel = Convert(report, settings, true);
+    PersonRegister earlier;
+    if (settings.afterEarlierReport) {
+        Convert(report.substr(0, report.size() / 2), settings, false, nullptr, &earlier);
+    }
+    const PersonRegister* check = settings.afterEarlierReport ? &earlier : nullptr;
+    const Converted lineByLine = Convert(report, settings, false, check);
+    const Converted parallel = Convert(report, settings, true, check);
     RequireSame("output", parallel.output, lineByLine.output, settings);
     RequireSame("notes", parallel.notes, lineByLine.notes, settings);
     // Memory sinks take every byte, so both outputs must also be whole.
-    if (parallel.recordsWritten != lineByLine.recordsWritten || !parallel.whole ||
-        !lineByLine.whole) {
+    if (parallel.recordsWritten != lineByLine.recordsWritten ||
+        parallel.repeatsLeftOut != lineByLine.repeatsLeftOut ||
+        parallel.personsMet != lineByLine.personsMet || !parallel.whole || !lineByLine.whole) {
         std::fprintf(stderr,
-                     "broken: in parallel %u records written (%s), line by line %u (%s)\n",
-                     parallel.recordsWritten, parallel.whole ? "whole" : "not whole",
-                     lineByLine.recordsWritten, lineByLine.whole ? "whole" : "not whole");
+                     "broken: in parallel %u records written, %u repeats, %zu persons met (%s); "
+                     "line by line %u, %u, %zu (%s)\n",
+                     parallel.recordsWritten, parallel.repeatsLeftOut, parallel.personsMet,
+                     parallel.whole ? "whole" : "not whole", lineByLine.recordsWritten,
+                     lineByLine.repeatsLeftOut, lineByLine.personsMet,
+                     lineByLine.whole ? "whole" : "not whole");
         std::abort();
     }
     return 0;
