@@ -11,23 +11,34 @@ namespace vok::cli {
 namespace {
 
 constexpr std::u8string_view kUsage =
-    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] [--gedcom7] [--threads N] INDATAFIL UTFIL\n"
-    u8"L\u00e4ser en rapport fr\u00e5n D\u00f6dskivan och skriver en tabell (;-separerad),\n"
-    u8"eller en importfil f\u00f6r Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 "
-    u8"frl.\n"
-    u8"En UTFIL som slutar p\u00e5 .ged blir en GEDCOM-fil f\u00f6r dagens sl\u00e4ktforskningsprogram.\n"
-    u8"Utan --sdb1 och --sdb2 avg\u00f6r rapportens utseende versionen (SDB2 om det inte syns).\n"
+    u8"Anv\u00e4ndning: vok-convert [--sdb1|--sdb2] [--gedcom7] [--threads N] RAPPORT... UTFIL\n"
+    u8"L\u00e4ser en eller flera rapporter fr\u00e5n D\u00f6dskivan, i den ordning de ges, och "
+    u8"skriver\n"
+    u8"dem till en och samma UTFIL: en tabell (;-separerad), eller en importfil f\u00f6r\n"
+    u8"Fornlid med anteckningsfil (.ant) n\u00e4r UTFIL slutar p\u00e5 frl. En UTFIL som slutar\n"
+    u8"p\u00e5 .ged blir en GEDCOM-fil f\u00f6r dagens sl\u00e4ktforskningsprogram.\n"
+    u8"Utan --sdb1 och --sdb2 avg\u00f6r varje rapports utseende dess version (SDB2 om det\n"
+    u8"inte syns); --sdb1 eller --sdb2 g\u00e4ller alla rapporter.\n"
     u8"\n"
-    u8"  --sdb1      rapporten kommer fr\u00e5n SDB version 1\n"
-    u8"  --sdb2      rapporten kommer fr\u00e5n SDB version 2\n"
+    u8"Med flera rapporter skrivs varje person en g\u00e5ng, d\u00e4r den f\u00f6rst m\u00f6ts, "
+    u8"och\n"
+    u8"posternas nummer l\u00f6per vidare genom rapporterna. En person i en senare rapport\n"
+    u8"\u00e4r en upprepning och utel\u00e4mnas n\u00e4r den har samma hela personnummer\n"
+    u8"(\u00c5\u00c5\u00c5\u00c5MMDD-NNNK, de fyra sista inte 0000) och samma namn som en "
+    u8"tidigare, eller,\n"
+    u8"utan helt personnummer, alla tretton f\u00e4lt lika med en tidigare.\n"
+    u8"\n"
+    u8"  --sdb1      rapporterna kommer fr\u00e5n SDB version 1\n"
+    u8"  --sdb2      rapporterna kommer fr\u00e5n SDB version 2\n"
     u8"  --gedcom7   skriver GEDCOM 7.0 i st\u00e4llet f\u00f6r 5.5.1\n"
-    u8"  --threads N l\u00e4ser med N tr\u00e5dar (f\u00f6rval: efter datorns k\u00e4rnor; 1 l\u00e4ser rad f\u00f6r rad)\n"
+    u8"  --threads N l\u00e4ser med N tr\u00e5dar (f\u00f6rval: efter datorns k\u00e4rnor; 1 "
+    u8"l\u00e4ser rad f\u00f6r rad)\n"
     u8"  --help      visar den h\u00e4r texten\n"
     u8"  --version   visar programmets version\n"
     u8"\n"
-    u8"Slutstatus: 0 klart, 1 indatafilen saknas eller kan inte l\u00e4sas,\n"
-    u8"2 felaktiga argument, 3 en utfil kunde inte skrivas (eller \u00e4r indatafilen, minnet\n"
-    u8"tog slut, eller k\u00f6rningen avbr\u00f6ts); en utfil skrivs hel eller inte alls.\n";
+    u8"Slutstatus: 0 klart, 1 en rapport saknas eller kan inte l\u00e4sas, 2 felaktiga\n"
+    u8"argument, 3 en utfil kunde inte skrivas (eller \u00e4r en av rapporterna, minnet tog\n"
+    u8"slut, eller k\u00f6rningen avbr\u00f6ts); en utfil skrivs hel eller inte alls.\n";
 
 CommandLine Problem(std::u8string problem) {
     CommandLine line;
@@ -123,21 +134,19 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
             return Problem(u8"ok\u00e4nt val " + argument.u8string());
         }
     }
-    if (names.size() != 2) {
-        return Problem(names.size() < 2 ? u8"indatafil och utfil beh\u00f6vs"
-                                        : u8"f\u00f6r m\u00e5nga filnamn");
-    }
+    if (names.size() < 2) return Problem(u8"en rapport och en utfil beh\u00f6vs");
     for (const std::filesystem::path& name : names) {
         if (!IsWholeUnicode(name)) return Problem(u8"ogiltigt tecken i ett filnamn");
     }
     // Windows allows no control character in a name; the export would carry it into its header.
-    if (!IsUsableOutputName(names[1])) {
+    if (!IsUsableOutputName(names.back())) {
         return Problem(u8"utfilens namn inneh\u00e5ller ett styrtecken (som radbrytning eller tabb)");
     }
     line.action = Action::Convert;
     line.versionGiven = versionGiven;
-    line.inputName = names[0];
-    line.outputName = names[1];
+    line.outputName = names.back();
+    names.pop_back();
+    line.reportNames = std::move(names);
     return line;
 }
 

@@ -1,4 +1,5 @@
-// The arguments of vok-convert: the report version, the two names as typed, or help.
+// The arguments of vok-convert: the report version, the reports' and the output's names as typed,
+// or help.
 #pragma once
 
 #include <filesystem>
@@ -14,17 +15,20 @@ enum class Action { Convert, ShowUsage, ShowVersion, UsageError };
 struct CommandLine {
     Action action = Action::UsageError;
     ReportVersion version = ReportVersion::Sdb2;
-    bool versionGiven = false;  // --sdb1 or --sdb2; otherwise the report's own shape decides
+    bool versionGiven = false;  // --sdb1 or --sdb2, for every report; otherwise each report's own
+                                // shape decides
     GedcomVersion gedcom = GedcomVersion::V551;  // --gedcom7 for 7.0
     unsigned threads = 0;                        // --threads N; 0 for every core
-    std::filesystem::path inputName;
+    // The reports, in the order given (one at least); the output is the last name typed.
+    std::vector<std::filesystem::path> reportNames;
     std::filesystem::path outputName;
     std::u8string problem;  // what was wrong, for a usage error
 };
 
-// Reads "[--sdb1|--sdb2] [--gedcom7] [--threads N] INPUT OUTPUT", "--help" or "--version"; "--"
-// ends the options. The arguments come
-// as the system gives them (UTF-16 on Windows, bytes elsewhere), so every name is kept whole.
+// Reads "[--sdb1|--sdb2] [--gedcom7] [--threads N] REPORT... OUTPUT", "--help" or "--version";
+// options may stand between the names, and "--" ends them. The last name is the output. The
+// arguments come as the system gives them (UTF-16 on Windows, bytes elsewhere), so every name is
+// kept whole.
 CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments);
 
 // False for a name that cannot be written as text: UTF-16 with a lone surrogate half, which

@@ -1,8 +1,11 @@
-// vok-convert: converts one death index report from the command line, as the window does.
+// vok-convert: converts death index reports from the command line into one output, as the window
+// converts one.
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -47,21 +50,34 @@ int Convert(const std::vector<fs::path>& arguments) {
     std::error_code error;
     fs::path folder = fs::current_path(error);
     if (error || !cli::IsWholeUnicode(folder)) folder = ".";
-    ConversionRequest request{FromFolder(line.inputName, folder),
+    ConversionRequest request{FromFolder(line.reportNames.front(), folder),
                               FromFolder(line.outputName, folder), line.version, line.gedcom,
                               line.threads, &cli::StopOnSignals()};
-    // The report's shape tells its version; an option that says otherwise is obeyed, with a word.
-    const std::optional<ReportVersion> recognised =
-        RecogniseReportVersionOfFile(request.inputName);
-    if (!line.versionGiven && recognised) request.version = *recognised;
-    if (line.versionGiven && recognised && *recognised != line.version) {
-        cli::WriteText(stderr, cli::VersionWarning(*recognised) + u8"\n");
+    cli::NameDisplay display{folder, {}, TypedRelative(line.outputName)};
+    const bool several = line.reportNames.size() > 1;
+    for (std::size_t index = 0; index < line.reportNames.size(); ++index) {
+        const fs::path& typed = line.reportNames[index];
+        const fs::path name = index == 0 ? request.inputName : FromFolder(typed, folder);
+        display.reportTypedRelative.push_back(TypedRelative(typed));
+        // Each report's shape tells its version; an option that says otherwise is obeyed, with
+        // a word, and holds for every report.
+        ReportVersion version = line.version;
+        const std::optional<ReportVersion> recognised = RecogniseReportVersionOfFile(name);
+        if (!line.versionGiven && recognised) version = *recognised;
+        if (line.versionGiven && recognised && *recognised != line.version) {
+            const std::u8string shown =
+                several ? cli::ShownName(name, TypedRelative(typed), folder) : std::u8string();
+            cli::WriteText(stderr, cli::VersionWarning(*recognised, shown) + u8"\n");
+        }
+        if (index == 0) {
+            request.version = version;
+        } else {
+            request.moreReports.push_back(ReportInput{name, version});
+        }
     }
     const ConversionSummary summary = RunConversion(request);
     cli::ConversionFinished();
 
-    const cli::NameDisplay display{folder, TypedRelative(line.inputName),
-                                   TypedRelative(line.outputName)};
     const cli::Outcome outcome = cli::DescribeOutcome(request, summary, display);
     cli::WriteText(stderr, outcome.message + u8"\n");
     return outcome.exitStatus;

@@ -28,7 +28,6 @@ TEST(ParseCommandLine, OptionsNamesAndWhatIsRefused) {
         {{"in.txt", "--help", "--sdb3"}, Action::ShowUsage, ReportVersion::Sdb2},
         {{}, Action::UsageError, ReportVersion::Sdb2},
         {{"in.txt"}, Action::UsageError, ReportVersion::Sdb2},
-        {{"in.txt", "ut.txt", "x.txt"}, Action::UsageError, ReportVersion::Sdb2},
         {{"--sdb1", "--sdb2", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
         {{"--sdb3", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
         {{"--SDB1", "in.txt", "ut.txt"}, Action::UsageError, ReportVersion::Sdb2},
@@ -72,7 +71,7 @@ TEST(ParseCommandLine, ThreadsAndGedcomVersion) {
         EXPECT_EQ(line.action, action) << shown;
         if (action == Action::Convert) {
             EXPECT_EQ(line.threads, threads) << shown;
-            EXPECT_EQ(line.inputName, "in.txt") << shown;
+            EXPECT_EQ(line.reportNames, std::vector<fs::path>{"in.txt"}) << shown;
             EXPECT_EQ(line.outputName, "ut.txt") << shown;
         }
     }
@@ -82,12 +81,61 @@ TEST(ParseCommandLine, ThreadsAndGedcomVersion) {
     EXPECT_TRUE(ParseCommandLine({"--sdb2", "in.txt", "ut.txt"}).versionGiven);
 }
 
+TEST(ParseCommandLine, ReportsInTheOrderGivenAndTheOutputLast) {
+    const struct {
+        std::vector<fs::path> arguments;
+        Action action;
+        std::vector<fs::path> reports;
+        fs::path output;
+    } cases[] = {
+        {{"in.txt", "ut.txt"}, Action::Convert, {"in.txt"}, "ut.txt"},
+        {{"c.txt", "a.txt", "b.txt", "ut.ged"}, Action::Convert, {"c.txt", "a.txt", "b.txt"},
+         "ut.ged"},
+        // Options may stand anywhere between the names, a value with its option.
+        {{"a.txt", "--sdb1", "b.txt", "--threads", "2", "c.txt", "--gedcom7", "ut.ged"},
+         Action::Convert,
+         {"a.txt", "b.txt", "c.txt"},
+         "ut.ged"},
+        {{"a.txt", "--", "--sdb1", "ut.txt"}, Action::Convert, {"a.txt", "--sdb1"}, "ut.txt"},
+        // The same report twice is the converter's to judge, not the parser's.
+        {{"a.txt", "a.txt", "ut.txt"}, Action::Convert, {"a.txt", "a.txt"}, "ut.txt"},
+        // A report may be named like an output; only the last name is the output.
+        {{"a.frl", "b.ged", "ut.txt"}, Action::Convert, {"a.frl", "b.ged"}, "ut.txt"},
+        {{}, Action::UsageError, {}, {}},
+        {{"in.txt"}, Action::UsageError, {}, {}},
+        {{"--sdb1", "in.txt", "--threads", "2"}, Action::UsageError, {}, {}},
+        // Only the output's name is held to the rule on control characters.
+        {{"a\tb.txt", "b.txt", "ut.txt"}, Action::Convert, {"a\tb.txt", "b.txt"}, "ut.txt"},
+        {{"a.txt", "b.txt", "u\tt.txt"}, Action::UsageError, {}, {}},
+        {{"a.txt", "b\n.txt", "c.txt", "ut.txt"}, Action::Convert, {"a.txt", "b\n.txt", "c.txt"},
+         "ut.txt"},
+    };
+    for (const auto& [arguments, action, reports, output] : cases) {
+        const CommandLine line = ParseCommandLine(arguments);
+        std::string shown;
+        for (const fs::path& argument : arguments) shown += argument.string() + " ";
+        EXPECT_EQ(line.action, action) << shown;
+        if (action == Action::Convert) {
+            EXPECT_EQ(line.reportNames, reports) << shown;
+            EXPECT_EQ(line.outputName, output) << shown;
+        } else {
+            EXPECT_FALSE(line.problem.empty()) << shown;
+        }
+    }
+    const CommandLine mixed =
+        ParseCommandLine({"a.txt", "--sdb1", "b.txt", "--threads", "2", "c.txt", "ut.txt"});
+    EXPECT_EQ(mixed.version, ReportVersion::Sdb1);
+    EXPECT_TRUE(mixed.versionGiven);
+    EXPECT_EQ(mixed.threads, 2u);
+}
+
 TEST(ParseCommandLine, NamesArriveExactlyAsGiven) {
     const fs::path input(u8"rapport\u20ac \u0141\u00f3d\u017a \u65e5\U0001F600.txt");
     const fs::path output(u8" Z:/ut.frl ");  // not trimmed, not split
     const CommandLine line = ParseCommandLine({input, output});
     ASSERT_EQ(line.action, Action::Convert);
-    EXPECT_EQ(line.inputName.native(), input.native());
+    ASSERT_EQ(line.reportNames.size(), 1u);
+    EXPECT_EQ(line.reportNames[0].native(), input.native());
     EXPECT_EQ(line.outputName.native(), output.native());
 }
 
