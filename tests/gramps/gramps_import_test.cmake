@@ -7,7 +7,8 @@ if(NOT GRAMPS)
   message(FATAL_ERROR "gramps is not installed (scripts/install-deps gramps)")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}/home")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/gramps_tree.cmake)
 
 function(count_matches out text pattern)
   string(REGEX MATCHALL "${pattern}" found "${text}")
@@ -53,29 +54,11 @@ count_matches(deaths "${gedcom}" "\n1 DEAT")
 count_matches(residences "${gedcom}" "\n1 RESI")
 count_matches(phrases "${gedcom}" "\n2 DATE \\(")
 
-set(grampshome "${WORK_DIR}/home")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-          "GRAMPSHOME=${grampshome}" "HOME=${grampshome}" "XDG_CONFIG_HOME=${grampshome}/config"
-          "XDG_DATA_HOME=${grampshome}/data" "XDG_CACHE_HOME=${grampshome}/cache"
-          "XDG_RUNTIME_DIR=${grampshome}/run" LANGUAGE=en
-          "${GRAMPS}" -y -q -C t -i "${ged}" -e "${WORK_DIR}/out.gramps"
-  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
-if(NOT status EQUAL 0 OR NOT EXISTS "${WORK_DIR}/out.gramps")
-  message(FATAL_ERROR "gramps failed (${status}): ${report}")
-endif()
+import_into_gramps("${ged}" "${WORK_DIR}" report tree)
 file(READ "${ged}" bom LIMIT 3 HEX)
 expect_equal("5.5.1 byte-order mark" "${bom}" "efbbbf")
 expect_in("GEDCOM 5.5.1" "${gedcom}" "\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n")
 expect_in("Gramps' import report" "${report}" "No errors detected")
-
-# Gramps exits 0 whatever it dropped, so the tree itself is counted.
-execute_process(COMMAND gzip -dc "${WORK_DIR}/out.gramps" OUTPUT_FILE "${WORK_DIR}/out.xml"
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the exported tree is no gzip file")
-endif()
-file(READ "${WORK_DIR}/out.xml" tree)
 count_matches(people "${tree}" "<person ")
 expect_equal("persons in Gramps" "${people}" "${PERSONS}")
 count_matches(found "${tree}" "<type>Birth</type>")
