@@ -4,12 +4,16 @@
 #endif
 #include "platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <exception>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "text.h"
 
@@ -171,6 +175,156 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return !error && same;
 }
 #endif
+
+namespace {
+
+using NameView = std::basic_string_view<fs::path::value_type>;
+
+// A name cut into its characters: a UTF-16 pair on Windows and a UTF-8 sequence elsewhere is one
+// character; a lone half of a pair, or a byte that starts no sequence, stands for itself.
+std::vector<NameView> CharactersOf(NameView text) {
+    std::vector<NameView> characters;
+    characters.reserve(text.size());
+    while (!text.empty()) {
+        std::size_t length = 1;
+#ifdef _WIN32
+        if (text.size() >= 2 && text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 &&
+            text[1] <= 0xDFFF) {
+            length = 2;
+        }
+#else
+        const std::u8string_view bytes(reinterpret_cast<const char8_t*>(text.data()), text.size());
+        const std::size_t sequence = DecodeUtf8(bytes).second;
+        if (sequence > 0) length = sequence;
+#endif
+        characters.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return characters;
+}
+
+bool IsThe(NameView character, char wildcard) {
+    return character.size() == 1 && character[0] == static_cast<fs::path::value_type>(wildcard);
+}
+
+bool SameCharacter(NameView a, NameView b) {
+#ifdef _WIN32
+    // Windows' own comparison of file names without regard to case, by the system's table of
+    // capitals.
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+#else
+    return a == b;
+#endif
+}
+
+// "*" any run, "?" any one; on a mismatch the last "*" takes one more character.
+bool MatchesCharacters(std::span<const NameView> name, std::span<const NameView> pattern) {
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t star = pattern.size();
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && IsThe(pattern[p], '*')) {
+            star = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (IsThe(pattern[p], '?') || SameCharacter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star < pattern.size()) {
+            p = star + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && IsThe(pattern[p], '*')) ++p;
+    return p == pattern.size();
+}
+
+// Windows' order of names: without regard to case, then exactly; elsewhere the exact order of
+// the bytes, as "ls" lists them in the C locale.
+bool ComesBefore(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+    const int order = CompareStringOrdinal(a.c_str(), static_cast<int>(a.native().size()),
+                                           b.c_str(), static_cast<int>(b.native().size()), TRUE);
+    if (order != CSTR_EQUAL) return order == CSTR_LESS_THAN;
+#endif
+    return a.native() < b.native();
+}
+
+}  // namespace
+
+bool MatchesNamePattern(const fs::path& name, const fs::path& pattern) {
+    const std::vector<NameView> characters = CharactersOf(name.native());
+    const std::vector<NameView> wanted = CharactersOf(pattern.native());
+    if (MatchesCharacters(characters, wanted)) return true;
+#ifdef _WIN32
+    // "rapport.*" also finds "rapport", and "*.*" every name, as Windows' own listing does.
+    const std::size_t size = wanted.size();
+    if (size >= 2 && IsThe(wanted[size - 2], '.') && IsThe(wanted[size - 1], '*')) {
+        return MatchesCharacters(characters, std::span(wanted).first(size - 2));
+    }
+#endif
+    return false;
+}
+
+namespace {
+
+std::vector<fs::path> ListFilesMatching(const fs::path& pattern) {
+    const fs::path::string_type& spelt = pattern.native();
+    const fs::path::string_type last = pattern.filename().native();
+    if (last.empty()) return {};
+    // The folder part exactly as typed ("C:", "C:\", "/data/" or nothing), so that each file is
+    // spelt as the pattern was.
+    const fs::path::string_type folder = spelt.substr(0, spelt.size() - last.size());
+    std::vector<fs::path> files;
+#ifdef _WIN32
+    // The folder is listed whole and matched here: given the pattern, Windows would match the
+    // short 8.3 names too, so that "*.tex" found "rapport.text".
+    WIN32_FIND_DATAW found{};
+    const fs::path::string_type everything = folder + L"*";
+    HANDLE search = FindFirstFileExW(everything.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return {};
+    constexpr DWORD kNotListed =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        const fs::path name(found.cFileName);
+        if ((found.dwFileAttributes & kNotListed) == 0 && MatchesNamePattern(name, last)) {
+            files.emplace_back(folder + found.cFileName);
+        }
+    } while (FindNextFileW(search, &found) != 0);
+    const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    if (!whole) return {};
+#else
+    std::error_code error;
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : fs::path(folder), error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        if (MatchesNamePattern(name, last)) files.emplace_back(folder + name.native());
+    }
+    if (error) return {};
+#endif
+    // The existence test itself for each file found, so that the listing and the run agree on
+    // links, devices and the like.
+    std::erase_if(files, [](const fs::path& file) { return !IsOrdinaryFile(file); });
+    std::ranges::sort(files, ComesBefore);
+    return files;
+}
+
+}  // namespace
+
+std::vector<fs::path> FilesMatching(const fs::path& pattern) {
+    // Memory running out while listing counts as a folder that cannot be listed.
+    try {
+        return ListFilesMatching(pattern);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 std::string NameInWindows1252(const fs::path& name) { return Windows1252FromUtf8(name.u8string()); }
 

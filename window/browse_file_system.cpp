@@ -1,4 +1,5 @@
-// The browse lists' view of this machine's file system: drives, folders, ordinary files.
+// The browse lists' view of this machine's file system: drives, folders, ordinary files, and the
+// files a name with wildcards stands for.
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -183,6 +184,18 @@ public:
 
 bool BrowseFileSystem::IsOrdinaryFile(std::u8string_view name) {
     return !name.empty() && vok::IsOrdinaryFile(PathOf(name));
+}
+
+std::vector<std::u8string> BrowseFileSystem::FilesMatching(std::u8string_view pattern) {
+    std::vector<std::u8string> names;
+    for (const fs::path& file : vok::FilesMatching(PathOf(pattern))) {
+        // A name with no UTF-8 spelling is left out, as the file list leaves it out.
+        try {
+            names.push_back(file.u8string());
+        } catch (const std::system_error&) {
+        }
+    }
+    return names;
 }
 
 BrowseFileSystem& BrowseFileSystemOfThisMachine() {

@@ -48,6 +48,10 @@ public:
     // Whether a full name is a file a conversion accepts as its input, as OrdinaryFiles lists
     // them; a name dropped on the window must be one. The machine's own test unless replaced.
     virtual bool IsOrdinaryFile(std::u8string_view name);
+    // The full names of the files a name with wildcards in its last part stands for, as
+    // IsOrdinaryFile counts files, in any order; none when nothing matches or the folder cannot
+    // be listed. The machine's own listing unless replaced.
+    virtual std::vector<std::u8string> FilesMatching(std::u8string_view pattern);
 };
 
 // The file system of the machine the program runs on.

@@ -2,6 +2,7 @@
 // version is converted, and the message after every run.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,13 +22,17 @@ struct RunMessage {
 std::u8string_view VersionName(ReportVersion version);
 
 // Asked before the run when the report looks like the other version than the one chosen;
-// nothing when it does not, or when its version cannot be told.
+// nothing when it does not, or when its version cannot be told. A run of several reports asks
+// about each such report by its name (given as report); without a name the question is about
+// the one report of the run.
 std::optional<std::u8string> VersionQuestion(ReportVersion chosen,
-                                             std::optional<ReportVersion> recognised);
+                                             std::optional<ReportVersion> recognised,
+                                             const std::filesystem::path& report = {});
 
 // What happened in a run, and where a run failed, why and what to do: the report missing or
-// unreadable, an output or the notes file not written (and why), an output that is the report,
-// a report without entries; after a good run the number of persons and the files written.
+// unreadable (among several: which of them), an output or the notes file not written (and why),
+// an output that is a report, reports without entries; after a good run the number of persons
+// and the files written, and after several reports how many persons met again were left out.
 RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary& summary);
 
 }  // namespace vok

@@ -1,5 +1,6 @@
 // The window's behaviour without any toolkit: the state table of the browse toggles, the lists,
-// the commands and the layout, over the state the front ends paint.
+// the commands (with several reports from a name with wildcards) and the layout, over the state
+// the front ends paint.
 #include "vok_form.h"
 
 #include <filesystem>
@@ -41,7 +42,25 @@ std::filesystem::path FolderForBareNames() {
     return error ? ProgramFolder() : folder;
 }
 
-VokForm::VokForm(BrowseFileSystem& files, FormHost& host) : files_(files), host_(host) {
+bool IsNamePattern(std::u8string_view typed) {
+#ifdef _WIN32
+    constexpr std::u8string_view kFolderEnds = u8"\\/:";  // "C:*.txt" is in C:'s current folder
+#else
+    constexpr std::u8string_view kFolderEnds = u8"/";
+#endif
+    const std::size_t folderEnd = typed.find_last_of(kFolderEnds);
+    const std::u8string_view last =
+        folderEnd == std::u8string_view::npos ? typed : typed.substr(folderEnd + 1);
+    return last.find_first_of(u8"*?") != std::u8string_view::npos;
+}
+
+VokForm::VokForm(BrowseFileSystem& files, FormHost& host, ConversionRunner run)
+    : files_(files), host_(host), run_(std::move(run)) {
+    if (!run_) {
+        run_ = [](const ConversionRequest& request, const std::filesystem::path& folder) {
+            return RunConversion(request, folder);
+        };
+    }
     for (const ControlDesign& design : kDesign) state_.places[Index(design.control)] = design.place;
     state_.frame1Caption = DesignOf(Control::Frame1).caption;
     state_.filnamn[1] = DesignOf(Control::Filnamn_1).caption;
@@ -68,6 +87,24 @@ ConversionRequest VokForm::Request() const {
     request.inputName = std::filesystem::path(state_.filnamn[1]);
     request.outputName = std::filesystem::path(state_.filnamn[2]);
     request.version = state_.option1 == 0 ? ReportVersion::Sdb2 : ReportVersion::Sdb1;
+    if (!IsNamePattern(state_.filnamn[1])) return request;
+
+    // A bare pattern is looked for where bare names come from, as a bare name is.
+    std::vector<std::u8string> reports;
+    try {
+        reports = files_.FilesMatching(
+            ResolveReportName(request.inputName, FolderForBareNames()).u8string());
+    } catch (const std::system_error&) {
+        return request;  // a folder no text can name: nothing found, told as a missing report
+    }
+    if (reports.empty()) return request;
+    // In the order the file list shows them under the same pattern. They are read in this order,
+    // and a person met in two of them is written from the first.
+    SortNames(reports);
+    request.inputName = std::filesystem::path(reports.front());
+    for (std::size_t index = 1; index < reports.size(); ++index) {
+        request.moreReports.push_back({std::filesystem::path(reports[index]), request.version});
+    }
     return request;
 }
 
@@ -242,22 +279,35 @@ void VokForm::ReleaseToggles() {
 void VokForm::RunCommand() {
     ConversionRequest request = Request();
     const std::filesystem::path folder = FolderForBareNames();
-    // A report of the other version would give nothing useful: ask before anything is written.
-    const std::optional<ReportVersion> recognised =
-        RecogniseReportVersionOfFile(ResolveReportName(request.inputName, folder));
-    if (const auto question = VersionQuestion(request.version, recognised)) {
-        if (host_.AskYesNo(kWindowCaption, *question)) {
-            request.version = *recognised;
-            state_.option1 = *recognised == ReportVersion::Sdb2 ? 0 : 1;
-        }
+    // A report of the other version would give nothing useful: ask before anything is written,
+    // about each report.
+    const bool several = !request.moreReports.empty();
+    SettleVersion(request.inputName, request.version, several, folder);
+    for (ReportInput& more : request.moreReports) {
+        SettleVersion(more.name, more.version, several, folder);
     }
     ConversionSummary summary;
     {
         const BusyPointer hourglass(host_);
-        summary = RunConversion(request, folder);
+        summary = run_(request, folder);
     }
     const RunMessage message = DescribeRun(request, summary);
     host_.ShowNotice(kWindowCaption, message.text, message.kind);
+}
+
+void VokForm::SettleVersion(const std::filesystem::path& report, ReportVersion& version,
+                            bool several, const std::filesystem::path& folder) {
+    const std::filesystem::path resolved = ResolveReportName(report, folder);
+    const std::optional<ReportVersion> recognised = RecogniseReportVersionOfFile(resolved);
+    // Among several the question names its report.
+    const auto question =
+        VersionQuestion(version, recognised, several ? resolved : std::filesystem::path());
+    if (!question || !host_.AskYesNo(kWindowCaption, *question)) return;
+    version = *recognised;
+    // The option button is the choice for the run. With one report the answer is that choice, as
+    // it always was; among several it is one report's exception, and the option stays the choice
+    // for the others (and for the next run).
+    if (!several) state_.option1 = version == ReportVersion::Sdb2 ? 0 : 1;
 }
 
 void VokForm::HelpCommand() {

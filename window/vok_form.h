@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,16 @@ struct FormState {
 // one no user may write. The program's folder only when the start folder cannot be read.
 std::filesystem::path FolderForBareNames();
 
+// Whether a name typed into In has wildcards ("*", "?") in its last part, and so stands for all
+// the files it matches there: several reports into one output. Wildcards in a folder part are
+// taken as they are.
+bool IsNamePattern(std::u8string_view typed);
+
+// What Kör runs with the request and the folder for bare names: RunConversion, unless a test
+// brings its own.
+using ConversionRunner = std::function<ConversionSummary(const ConversionRequest& request,
+                                                         const std::filesystem::path& folder)>;
+
 // The client area as the toolkit reports it, in twips.
 struct ClientArea {
     int width = 0;
@@ -86,11 +97,14 @@ struct ClientArea {
 class VokForm {
 public:
     // Builds the state of the design, with the browse lists at the current drive and folder.
-    VokForm(BrowseFileSystem& files, FormHost& host);
+    VokForm(BrowseFileSystem& files, FormHost& host, ConversionRunner run = {});
 
     const FormState& State() const { return state_; }
     const Place& PlaceOf(Control control) const;
-    // The request that Kör would hand over now.
+    // The request that Kör would hand over now, before its questions. A name with wildcards in
+    // In gives the ordinary files it matches in the order the file list shows them: the first is
+    // the input, the rest follow in moreReports, each in the chosen version. One that matches
+    // nothing stays as typed, to be told as a missing report.
     ConversionRequest Request() const;
 
     // ---- The design's handlers, by control and event.
@@ -146,9 +160,13 @@ private:
     void RunCommand();
     void HelpCommand();
     void RefillFileList();
+    // Asks about a report that looks like the other version and takes the answer.
+    void SettleVersion(const std::filesystem::path& report, ReportVersion& version, bool several,
+                       const std::filesystem::path& folder);
 
     BrowseFileSystem& files_;
     FormHost& host_;
+    ConversionRunner run_;
     FormState state_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browse_lists.h"
+#include "file_names.h"
 
 namespace vok::test {
 
@@ -71,6 +72,22 @@ public:
         const auto found = folders_.find(folder);
         return found != folders_.end() &&
                found->second.count(std::u8string(name.substr(slash + 1)));
+    }
+
+    // The folder's files whose names match the pattern's last part, as the machine's listing
+    // matches them; a folder part is taken as it is.
+    std::vector<std::u8string> FilesMatching(std::u8string_view pattern) override {
+        const std::size_t slash = pattern.rfind(u8'/');
+        if (slash == std::u8string_view::npos) return {};
+        const std::u8string folder(slash == 0 ? u8"/" : pattern.substr(0, slash));
+        const std::filesystem::path last(std::u8string(pattern.substr(slash + 1)));
+        std::vector<std::u8string> names;
+        for (const std::u8string& name : OrdinaryFiles(folder)) {
+            if (MatchesNamePattern(std::filesystem::path(name), last)) {
+                names.push_back(Join(folder, name));
+            }
+        }
+        return names;
     }
 
 private:

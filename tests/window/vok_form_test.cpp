@@ -32,7 +32,9 @@ struct RecordingHost : FormHost {
     MessageKind noticeKind = MessageKind::Warning;
     std::u8string notice;
     std::u8string question;
+    std::vector<std::u8string> questions;  // every question, in order
     bool answer = false;
+    std::vector<bool> answers;  // the answers to the questions in turn; then answer
 
     void ShowNotice(std::u8string_view title, std::u8string_view text, MessageKind kind) override {
         calls.push_back(kind == MessageKind::Information ? "information" : "warning");
@@ -44,6 +46,8 @@ struct RecordingHost : FormHost {
         calls.push_back("question");
         messageTitle = title;
         question = text;
+        questions.emplace_back(text);
+        if (questions.size() <= answers.size()) return answers[questions.size() - 1];
         return answer;
     }
 
@@ -449,6 +453,190 @@ TEST_F(FormFixture, BareNamesComeFromTheFolderVokWasStartedFrom) {
     EXPECT_TRUE(fs::is_regular_file(run.path / "lista.txt"));
 }
 
+std::vector<std::u8string> NamesOf(const ConversionRequest& request) {
+    std::vector<std::u8string> names = {request.inputName.u8string()};
+    for (const ReportInput& more : request.moreReports) names.push_back(more.name.u8string());
+    return names;
+}
+
+std::vector<ReportVersion> VersionsOf(const ConversionRequest& request) {
+    std::vector<ReportVersion> versions = {request.version};
+    for (const ReportInput& more : request.moreReports) versions.push_back(more.version);
+    return versions;
+}
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
+TEST_F(FormFixture, APatternInInGivesItsFilesInTheOrderOfTheFileList) {
+    for (const char8_t* name : {u8"1991.txt", u8"1990.txt", u8"Ac.txt", u8"ab.txt"}) {
+        files.AddFile(u8"/data", name);
+    }
+    const std::vector<std::u8string> everyTxt =
+        kOnWindows ? std::vector<std::u8string>{u8"/data/1990.txt", u8"/data/1991.txt",
+                                                u8"/data/ab.txt", u8"/data/Ac.txt",
+                                                u8"/data/Filin.Txt", u8"/data/RAPPORT.TXT"}
+                   : std::vector<std::u8string>{u8"/data/1990.txt", u8"/data/1991.txt",
+                                                u8"/data/ab.txt", u8"/data/Ac.txt"};
+    const struct {
+        const char* what;
+        std::u8string typed;
+        std::vector<std::u8string> reports;  // the input first
+    } cases[] = {
+        // The list's order, letters without regard to case, whatever order the listing gives.
+        {"every match", u8"/data/*.txt", everyTxt},
+        {"one character", u8"/data/199?.txt", {u8"/data/1990.txt", u8"/data/1991.txt"}},
+        {"a single match is the one report", u8"/data/1990.t?t", {u8"/data/1990.txt"}},
+        {"no match stays as typed", u8"/data/*.ged", {u8"/data/*.ged"}},
+        {"no folder to list stays as typed", u8"/saknas/*.txt", {u8"/saknas/*.txt"}},
+        {"a wildcard in a folder part is no pattern", u8"/d*ta/1990.txt", {u8"/d*ta/1990.txt"}},
+        {"a name without wildcards as before", u8"/data/ab.txt", {u8"/data/ab.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int option : {0, 1}) {
+            VokForm form = Loaded();
+            form.Option1_Choose(option);
+            form.Filnamn_Edit(1, c.typed);
+            const ConversionRequest request = form.Request();
+            EXPECT_EQ(NamesOf(request), c.reports);
+            const ReportVersion chosen = option == 0 ? ReportVersion::Sdb2 : ReportVersion::Sdb1;
+            EXPECT_EQ(VersionsOf(request), std::vector<ReportVersion>(c.reports.size(), chosen));
+            EXPECT_EQ(request.outputName, fs::path(u8"FilUt.Txt"));
+            EXPECT_EQ(form.State().filnamn[1], c.typed);  // In keeps the pattern
+        }
+    }
+}
+
+// Kör over the machine's own files, with the request it hands over recorded.
+struct RecordingRun {
+    std::vector<ConversionRequest> requests;
+    ConversionSummary summary;
+    ConversionRunner Runner() {
+        return [this](const ConversionRequest& request, const fs::path&) {
+            requests.push_back(request);
+            return summary;
+        };
+    }
+};
+
+TEST_F(FormFixture, EachReportOfTheOtherVersionIsAskedAboutByName) {
+    const RunFolder run;
+    run.Write("a.txt", kSdb2Report);
+    run.Write("b.txt", kSdb1Report);
+    run.Write("c.txt", kSdb1Report);
+    run.Write("d.txt", "Ingenting h\xE4r\r\n");  // no version to tell: no question
+    RecordingRun recorded;
+    recorded.summary.inputFound = recorded.summary.inputOpened = true;
+    recorded.summary.outputWritten = true;
+    recorded.summary.recordsWritten = 1;
+    VokForm form(BrowseFileSystemOfThisMachine(), host, recorded.Runner());
+    form.Form_Load();
+    form.Filnamn_Edit(1, run.Name("*.txt"));
+    form.Filnamn_Edit(2, run.Name("ut.lst"));
+    host.answers = {true, false};
+    form.Command1_Click(2);  // SDB2 is chosen
+
+    const auto asked = [](const std::u8string& name) {
+        return u8"En av rapporterna ser ut att komma fr\u00e5n SDB1, men SDB2 \u00e4r valt:\n" +
+               name + u8"\n\nVill du omvandla just den som SDB1?";
+    };
+    EXPECT_EQ(host.questions,
+              (std::vector<std::u8string>{asked(run.Name("b.txt")), asked(run.Name("c.txt"))}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"question", "question", "busy", "idle",
+                                                    "information"}));
+    ASSERT_EQ(recorded.requests.size(), 1u);
+    const ConversionRequest& request = recorded.requests.front();
+    EXPECT_EQ(NamesOf(request), (std::vector<std::u8string>{run.Name("a.txt"), run.Name("b.txt"),
+                                                            run.Name("c.txt"), run.Name("d.txt")}));
+    // Yes changes that report only; the option stays the choice for the others.
+    EXPECT_EQ(VersionsOf(request),
+              (std::vector<ReportVersion>{ReportVersion::Sdb2, ReportVersion::Sdb1,
+                                          ReportVersion::Sdb2, ReportVersion::Sdb2}));
+    EXPECT_EQ(form.State().option1, 0);
+    EXPECT_EQ(request.outputName, fs::path(run.Name("ut.lst")));
+
+    // A pattern that finds one report asks as one report always was asked, and yes moves the
+    // option.
+    host = RecordingHost{};
+    host.answer = true;
+    form.Filnamn_Edit(1, run.Name("b.*"));
+    form.Command1_Click(2);
+    EXPECT_EQ(host.questions,
+              std::vector<std::u8string>{
+                  u8"Rapporten ser ut att komma fr\u00e5n SDB1, men SDB2 \u00e4r valt.\n\n"
+                  u8"Vill du omvandla den som SDB1?"});
+    ASSERT_EQ(recorded.requests.size(), 2u);
+    EXPECT_EQ(NamesOf(recorded.requests[1]), std::vector<std::u8string>{run.Name("b.txt")});
+    EXPECT_EQ(recorded.requests[1].version, ReportVersion::Sdb1);
+    EXPECT_EQ(form.State().option1, 1);
+}
+
+TEST_F(FormFixture, SeveralReportsConvertIntoOneOutputWithEachPersonOnce) {
+    const RunFolder run;
+    const std::string third =
+        "19200101-1235\r\nBERG, OLLE\r\nTORGET 2\r\n123 45 UME\xC5\r\n"
+        "Kyrkobokf. Ume\xE5\r\nK\xE4lla: SDB1\r\n";
+    run.Write("1990.txt", kSdb1Report);
+    run.Write("1991.txt", kSdb1Report + third);
+    VokForm form(BrowseFileSystemOfThisMachine(), host);
+    form.Form_Load();
+    form.Option1_Choose(1);
+    form.Filnamn_Edit(1, run.Name("199?.txt"));
+    form.Filnamn_Edit(2, run.Name("lista.txt"));
+    form.Command1_Click(2);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"busy", "idle", "information"}));
+    EXPECT_EQ(host.notice, u8"3 personer skrevs till\n" + run.Name("lista.txt") +
+                               u8".\n\n2 rapporter l\u00e4stes. 2 upprepningar "
+                               u8"utel\u00e4mnades: personer som redan fanns i en tidigare "
+                               u8"rapport.");
+    // Each person once, in the order first met.
+    EXPECT_EQ(ReadBytes(run.path / "lista.txt"),
+              "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
+              "Fodort;Kommentar;Kalla;\r\n"
+              "19120415-0000;ANDERSSON;ANNA;STORGATAN 5;123 45;UME\xC5;;Ume\xE5;;1912-04-15;;;"
+              "SDB1;\r\n"
+              "19120415-0001;LUND;EVA;TORGET 1;123 45;UME\xC5;;Ume\xE5;;1912-04-15;;;SDB1;\r\n"
+              "19200101-1235;BERG;OLLE;TORGET 2;123 45;UME\xC5;;Ume\xE5;;1920-01-01;;;SDB1;\r\n");
+
+    // An output that the pattern matches is one of the reports: refused, and nothing changes.
+    run.Write("1999.txt", "");
+    form.Filnamn_Edit(2, run.Name("1999.txt"));
+    form.Command1_Click(2);
+    EXPECT_EQ(host.noticeKind, MessageKind::Warning);
+    EXPECT_EQ(host.notice, u8"Tabellen skulle skrivas \u00f6ver en av rapporterna:\n" +
+                               run.Name("1999.txt") +
+                               u8"\nDen har inte skrivits. Skriv ett annat namn p\u00e5 raden "
+                               u8"Ut.\n\nRapporterna \u00e4r or\u00f6rda.");
+    EXPECT_EQ(ReadBytes(run.path / "1999.txt"), "");
+    EXPECT_EQ(ReadBytes(run.path / "1991.txt"), kSdb1Report + third);
+
+    // A pattern that matches nothing is told as a missing report.
+    form.Filnamn_Edit(1, run.Name("*.ged"));
+    form.Filnamn_Edit(2, run.Name("ny.txt"));
+    form.Command1_Click(2);
+    EXPECT_EQ(host.notice.substr(0, host.notice.find(u8"\n\n")),
+              u8"Rapporten finns inte:\n" + run.Name("*.ged"));
+    EXPECT_FALSE(fs::exists(run.path / "ny.txt"));
+}
+
+TEST_F(FormFixture, ABarePatternIsLookedForWhereBareNamesComeFrom) {
+    const RunFolder run;
+    run.Write("b.txt", kSdb2Report);
+    run.Write("a.txt", kSdb2Report);
+    const StartFolder start(run.path);
+    VokForm form(BrowseFileSystemOfThisMachine(), host);
+    form.Form_Load();
+    form.Filnamn_Edit(1, u8"*.txt");
+    const ConversionRequest request = form.Request();
+    ASSERT_EQ(request.moreReports.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(request.inputName, run.path / "a.txt"));
+    EXPECT_TRUE(fs::equivalent(request.moreReports[0].name, run.path / "b.txt"));
+}
+
 TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
     VokForm form = Loaded();
     Perform(form, ClickUt);
@@ -693,6 +881,79 @@ TEST(DescribeRun, AnOutputNotWrittenTellsWhyAndThatTheEarlierFileIsKept) {
               u8"Den skrevs inte; den tidigare filen \u00e4r or\u00f6rd.\n\n"
               u8"Anteckningsfilen kunde inte skrivas:\nut.ant\nOrsak: disken \u00e4r full.\n\n"
               u8"Rapporten \u00e4r or\u00f6rd.");
+}
+
+// After several reports the message says how many persons were written and how many met again
+// were left out; a report that stopped the run is named with its place among them.
+TEST(DescribeRun, SeveralReportsTellTheRepeatsAndWhichReportFailed) {
+    const auto good = [](std::size_t reports, std::uint32_t written, std::uint32_t repeats) {
+        ConversionSummary summary;
+        summary.reportCount = reports;
+        summary.inputName = "/data/a.txt";
+        summary.inputFound = summary.inputOpened = true;
+        summary.outputName = "/data/ut.txt";
+        summary.outputOpened = summary.outputWritten = true;
+        summary.recordsWritten = written;
+        summary.repeatsLeftOut = repeats;
+        return summary;
+    };
+    ConversionSummary exported = good(2, 5, 3);
+    exported.kind = OutputKind::Export;
+    exported.outputName = "/data/ut.frl";
+    exported.notesName = "/data/ut.ant";
+    exported.notesOpened = exported.notesWritten = true;
+    ConversionSummary missing = good(3, 0, 0);
+    missing.reportIndex = 1;
+    missing.inputName = "/data/b.txt";
+    missing.inputFound = missing.inputOpened = false;
+    ConversionSummary unreadable = good(3, 0, 0);
+    unreadable.reportIndex = 2;
+    unreadable.inputName = "/data/c.txt";
+    unreadable.inputReadFailed = true;
+    unreadable.inputError = std::make_error_code(std::errc::io_error);
+    ConversionSummary overwrite = good(2, 0, 0);
+    overwrite.outputWritten = false;
+    overwrite.outputIsInput = true;
+    const struct {
+        const char* what;
+        ConversionSummary summary;
+        MessageKind kind;
+        std::u8string text;
+    } cases[] = {
+        {"one report: as always", good(1, 3, 0), MessageKind::Information,
+         u8"3 personer skrevs till\n/data/ut.txt."},
+        {"several, none met again", good(3, 4, 0), MessageKind::Information,
+         u8"4 personer skrevs till\n/data/ut.txt.\n\n3 rapporter l\u00e4stes. Ingen person "
+         u8"fanns i mer \u00e4n en av dem."},
+        {"one met again", good(2, 1, 1), MessageKind::Information,
+         u8"1 person skrevs till\n/data/ut.txt.\n\n2 rapporter l\u00e4stes. 1 upprepning "
+         u8"utel\u00e4mnades: en person som redan fanns i en tidigare rapport."},
+        {"an export pair", exported, MessageKind::Information,
+         u8"5 personer skrevs till\n/data/ut.frl\noch anteckningarna till\n/data/ut.ant.\n\n"
+         u8"2 rapporter l\u00e4stes. 3 upprepningar utel\u00e4mnades: personer som redan fanns "
+         u8"i en tidigare rapport."},
+        {"the second of three missing", missing, MessageKind::Warning,
+         u8"Rapport 2 av 3 finns inte:\n/data/b.txt\n\nSkriv rapportens namn p\u00e5 raden In, "
+         u8"eller tryck p\u00e5 In och v\u00e4lj den i listorna. Inget har skrivits."},
+        {"the third cannot be read", unreadable, MessageKind::Warning,
+         u8"Rapport 3 av 3 kan inte l\u00e4sas:\n/data/c.txt\nOrsak: " +
+             DescribeFileError(std::make_error_code(std::errc::io_error)) + u8"."},
+        {"none of them with entries", good(2, 0, 0), MessageKind::Warning,
+         u8"Ingen av de 2 rapporterna inneh\u00f6ll poster som Vok k\u00e4nner igen; den "
+         u8"f\u00f6rsta \u00e4r\n/data/a.txt\n\nKontrollera att rapporterna kommer fr\u00e5n "
+         u8"D\u00f6dskivan och att r\u00e4tt version \u00e4r vald (nu SDB1)."},
+        {"the output is one of them", overwrite, MessageKind::Warning,
+         u8"Tabellen skulle skrivas \u00f6ver en av rapporterna:\n/data/ut.txt\nDen har inte "
+         u8"skrivits. Skriv ett annat namn p\u00e5 raden Ut.\n\nRapporterna \u00e4r or\u00f6rda."},
+    };
+    ConversionRequest request{"/data/*.txt", "/data/ut.txt"};
+    request.version = ReportVersion::Sdb1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunMessage message = DescribeRun(request, c.summary);
+        EXPECT_EQ(message.kind, c.kind);
+        EXPECT_EQ(message.text, c.text);
+    }
 }
 
 }  // namespace
