@@ -98,10 +98,14 @@ TEST(NamePattern, OnlyWildcardsInTheLastPartMakeAPattern) {
     }
 }
 
-// A folder of its own for the listing, removed afterwards.
+// A folder of its own for the listing, removed afterwards; one per test, as the tests may run
+// side by side.
 class ListingFolder : public ::testing::Test {
 protected:
-    fs::path folder_ = fs::temp_directory_path() / "vok-name-patterns";
+    fs::path folder_ =
+        fs::temp_directory_path() /
+        (std::string("vok-name-patterns-") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "mapp.txt");
