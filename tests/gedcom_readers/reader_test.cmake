@@ -31,7 +31,7 @@ if(GEDCOM STREQUAL "7.0")
   endforeach()
 endif()
 
-# Lists split at ";", so each is taken out first; CMake's lists would cut the lines there.
+# A ";" inside a value is escaped: CMake lists split at it.
 string(REPLACE ";" "\\;" expected "${expected}")
 string(REPLACE ";" "\\;" read "${read}")
 string(REGEX REPLACE "\n$" "" expected "${expected}")
