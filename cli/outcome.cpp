@@ -92,6 +92,12 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
             add(notWritten(notes, summary.notesOpened, summary.notesExisted, summary.notesError));
         }
     }
+    // The export goes on without a notes file that could not even be begun: say that it did.
+    if (!problems.empty() && exporting && summary.outputWritten) {
+        const std::uint32_t count = summary.recordsWritten;
+        add(output + u8" skrevs \u00e4nd\u00e5 (" + Number(count) +
+            (count == 1 ? u8" post)" : u8" poster)"));
+    }
     if (!problems.empty()) return {kOutputUnusable, std::u8string(kProgram) + problems};
     std::u8string message =
         std::u8string(kProgram) + RecordCount(summary.recordsWritten) + u8" till " + output;

@@ -117,6 +117,11 @@ RunMessage DescribeRun(const ConversionRequest& request, const ConversionSummary
                            summary.notesError));
         }
     }
+    // The export goes on without a notes file that could not even be begun: say that it did.
+    if (!problems.empty() && exporting && summary.outputWritten) {
+        add(u8"Importfilen skrevs \u00e4nd\u00e5, med " + Count(summary.recordsWritten) + u8":\n" +
+            Shown(summary.outputName));
+    }
     if (!problems.empty()) {
         return {MessageKind::Warning,
                 problems + (several ? u8"\n\nRapporterna \u00e4r or\u00f6rda."

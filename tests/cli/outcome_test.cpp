@@ -163,12 +163,15 @@ TEST(DescribeOutcome, OutputNamingAReportIsRefusedByTheOutputsName) {
     EXPECT_EQ(Text(Describe(two).message),
               "vok-convert: b.txt \xc3\xa4r samma fil som en av indatafilerna");
 
+    // The export is written without the notes file: the line says so.
     FinishedRun notes = Finished({"a.txt", "lista.ant"}, "lista.frl");
     notes.summary.notesIsInput = true;
     notes.summary.notesOpened = notes.summary.notesWritten = false;
+    notes.summary.recordsWritten = 7;
     EXPECT_EQ(Describe(notes).exitStatus, kOutputUnusable);
     EXPECT_EQ(Text(Describe(notes).message),
-              "vok-convert: lista.ant \xc3\xa4r samma fil som en av indatafilerna");
+              "vok-convert: lista.ant \xc3\xa4r samma fil som en av indatafilerna; lista.frl "
+              "skrevs \xc3\xa4nd\xc3\xa5 (7 poster)");
 }
 
 TEST(VersionWarning, NamesTheOptionAndTheReportWhenGiven) {

@@ -883,6 +883,26 @@ TEST(DescribeRun, AnOutputNotWrittenTellsWhyAndThatTheEarlierFileIsKept) {
               u8"Rapporten \u00e4r or\u00f6rd.");
 }
 
+// A notes file that would overwrite the report is refused before the run; the export is still
+// written, and the message says so beside the refusal.
+TEST(DescribeRun, AnExportWrittenWithoutItsNotesFileIsTold) {
+    ConversionSummary summary;
+    summary.inputFound = summary.inputOpened = true;
+    summary.kind = OutputKind::Export;
+    summary.outputName = "lista.frl";
+    summary.notesName = "lista.ant";
+    summary.outputOpened = summary.outputWritten = true;
+    summary.notesIsInput = true;
+    summary.recordsWritten = 2;
+    const RunMessage message = DescribeRun({"lista.ant", "lista.frl"}, summary);
+    EXPECT_EQ(message.kind, MessageKind::Warning);
+    EXPECT_EQ(message.text,
+              u8"Anteckningsfilen skulle skrivas \u00f6ver rapporten:\nlista.ant\n"
+              u8"Den har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.\n\n"
+              u8"Importfilen skrevs \u00e4nd\u00e5, med 2 personer:\nlista.frl\n\n"
+              u8"Rapporten \u00e4r or\u00f6rd.");
+}
+
 // After several reports the message says how many persons were written and how many met again
 // were left out; a report that stopped the run is named with its place among them.
 TEST(DescribeRun, SeveralReportsTellTheRepeatsAndWhichReportFailed) {
