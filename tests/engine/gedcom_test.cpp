@@ -1,6 +1,8 @@
 // Tests of the GEDCOM output: records byte for byte, dates, text decoding, long lines, 7.0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,12 +80,18 @@ DeathRecord FullRecord() {
     return record;
 }
 
+// The UID of FullRecord's person: version 5 in Vok's namespace 94d41a63-36d1-48b3-96b8-689304af54cd
+// of "19010203-1234\n\u00e4ngstr\u00f6m\nkarl johan\n1901-02-03\n1980-05-04" (UTF-8).
+constexpr std::string_view kFullRecordUid = "15d358cd-245c-5113-bff6-5804fe06b82a";
+constexpr std::string_view kFullRecordPafUid = "15D358CD245C5113BFF65804FE06B82AE8D9";
+
 TEST(GedcomRecord, FullRecordIn551) {
     EXPECT_EQ(RecordText(FullRecord(), GedcomVersion::V551, ReportVersion::Sdb2, 7),
               Lines({"0 @I7@ INDI",
                      "1 NAME Karl Johan /\xC3\x84ngstr\xC3\xB6m/",
                      "2 GIVN Karl Johan",
                      "2 SURN \xC3\x84ngstr\xC3\xB6m",
+                     "1 SEX M",
                      "1 BIRT",
                      "2 DATE 3 FEB 1901",
                      "2 PLAC Storby",
@@ -92,11 +100,15 @@ TEST(GedcomRecord, FullRecordIn551) {
                      "1 RESI",
                      "2 DATE 4 MAY 1980",
                      "2 ADDR Storgatan 5",
+                     "3 CONT 123 45 Sm\xC3\xA5" "by",
                      "3 ADR1 Storgatan 5",
                      "3 CITY Sm\xC3\xA5" "by",
                      "3 POST 123 45",
                      "1 FACT 19010203-1234",
                      "2 TYPE Personnummer",
+                     "1 REFN 19010203-1234",
+                     "2 TYPE Personnummer",
+                     "1 _UID " + std::string(kFullRecordPafUid),
                      "1 NOTE Kyrkobokf\xC3\xB6rd: Kyrkobokf\xC3\xB6rd i Sm\xC3\xA5" "by f\xC3\xB6rsamling,",
                      "2 CONT Mantalsskriven: i Sm\xC3\xA5" "by",
                      "2 CONT Kommentar: Gift",
@@ -110,6 +122,7 @@ TEST(GedcomRecord, FullRecordIn70) {
                      "1 NAME Karl Johan /\xC3\x84ngstr\xC3\xB6m/",
                      "2 GIVN Karl Johan",
                      "2 SURN \xC3\x84ngstr\xC3\xB6m",
+                     "1 SEX M",
                      "1 BIRT",
                      "2 DATE 3 FEB 1901",
                      "2 PLAC Storby",
@@ -118,10 +131,14 @@ TEST(GedcomRecord, FullRecordIn70) {
                      "1 RESI",
                      "2 DATE 4 MAY 1980",
                      "2 ADDR Storgatan 5",
+                     "3 CONT 123 45 Sm\xC3\xA5" "by",
                      "3 CITY Sm\xC3\xA5" "by",
                      "3 POST 123 45",
                      "1 IDNO 19010203-1234",
                      "2 TYPE Personnummer",
+                     "1 REFN 19010203-1234",
+                     "2 TYPE Personnummer",
+                     "1 UID " + std::string(kFullRecordUid),
                      "1 NOTE Kyrkobokf\xC3\xB6rd: Kyrkobokf\xC3\xB6rd i Sm\xC3\xA5" "by f\xC3\xB6rsamling,",
                      "2 CONT Mantalsskriven: i Sm\xC3\xA5" "by",
                      "2 CONT Kommentar: Gift",
@@ -135,48 +152,146 @@ TEST(GedcomRecord, EmptyFieldsLeaveNoEmptyTags) {
     record.Personnr = "19010203-1234";
     record.Foddat = "1901-02-03";
     record.Kommentar = "  ";
-    const std::string expected = Lines({"0 @I3@ INDI", "1 BIRT", "2 DATE 3 FEB 1901", "1 DEAT Y",
-                                        "1 FACT 19010203-1234", "2 TYPE Personnummer",
-                                        "1 SOUR @S1@"});
+    // The UID of "19010203-1234\n\n\n1901-02-03\n".
+    const std::string expected = Lines({"0 @I3@ INDI", "1 SEX M", "1 BIRT", "2 DATE 3 FEB 1901",
+                                        "1 DEAT Y", "1 FACT 19010203-1234", "2 TYPE Personnummer",
+                                        "1 REFN 19010203-1234", "2 TYPE Personnummer",
+                                        "1 _UID 4820269F1D935EB381955C73AFBA73C06F3D", "1 SOUR @S1@"});
     EXPECT_EQ(RecordText(record, GedcomVersion::V551, ReportVersion::Sdb2, 3), expected);
 }
 
-TEST(GedcomRecord, PartsOfNameBirthAndAddress) {
+// The lines of a record from the one after INDI to the one before the identity number's.
+std::vector<std::string> BodyLines(const DeathRecord& record, GedcomVersion version,
+                                   ReportVersion report = ReportVersion::Sdb2) {
+    const std::vector<std::string> lines = SplitLines(RecordText(record, version, report));
+    std::vector<std::string> body;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].starts_with("1 FACT ") || lines[i].starts_with("1 IDNO ") ||
+            lines[i].starts_with("1 _UID ") || lines[i].starts_with("1 UID ")) {
+            break;
+        }
+        body.push_back(lines[i]);
+    }
+    return body;
+}
+
+DeathRecord With(void (*change)(DeathRecord&)) {
+    DeathRecord record;
+    record.Personnr = "19010203-1234";
+    change(record);
+    return record;
+}
+
+TEST(GedcomRecord, PartsOfNameAndBirth) {
     struct Case {
         const char* what;
         DeathRecord record;
-        std::vector<std::string> expected;  // the lines between INDI and FACT
-    };
-    auto with = [](auto change) {
-        DeathRecord record;
-        record.Personnr = "19010203-1234";
-        change(record);
-        return record;
+        std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"surname only", with([](DeathRecord& r) { r.Efternamn = "Berg"; }),
-         {"1 NAME /Berg/", "2 SURN Berg", "1 DEAT Y"}},
-        {"first names only", with([](DeathRecord& r) { r.Fornamn = "Eva"; }),
-         {"1 NAME Eva", "2 GIVN Eva", "1 DEAT Y"}},
-        {"birth place, no date", with([](DeathRecord& r) { r.Fodort = "Storby"; }),
-         {"1 BIRT", "2 PLAC Storby", "1 DEAT Y"}},
-        {"town only", with([](DeathRecord& r) { r.Ort = "Ume\xE5"; }),
-         {"1 DEAT Y", "1 RESI", "2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}},
-        {"postcode only", with([](DeathRecord& r) { r.Postnr = "123 45"; }),
-         {"1 DEAT Y", "1 RESI", "2 ADDR 123 45", "3 POST 123 45"}},
-        // An importer splits ADDR at commas and wants each piece among the parts.
-        {"street with a comma",
-         with([](DeathRecord& r) {
-             r.Adress = "Storgatan 5, 2 tr";
-             r.Doddat = "ok\xE4nd";
+        {"surname only", With([](DeathRecord& r) { r.Efternamn = "Berg"; }),
+         {"1 NAME /Berg/", "2 SURN Berg", "1 SEX M", "1 DEAT Y"}},
+        {"first names only", With([](DeathRecord& r) { r.Fornamn = "Eva"; }),
+         {"1 NAME Eva", "2 GIVN Eva", "1 SEX M", "1 DEAT Y"}},
+        {"birth place, no date", With([](DeathRecord& r) { r.Fodort = "Storby"; }),
+         {"1 SEX M", "1 BIRT", "2 PLAC Storby", "1 DEAT Y"}},
+        // "/" marks the surname in NAME: the name's own "/" is U+2044 there, and itself in
+        // GIVN and SURN.
+        {"slashes in the names", With([](DeathRecord& r) {
+             r.Fornamn = "Per 1/2";
+             r.Efternamn = "\xD6" "berg/Ek";
          }),
-         {"1 DEAT", "2 DATE (ok\xC3\xA4nd)", "1 RESI", "2 ADDR Storgatan 5, 2 tr",
-          "3 ADR1 Storgatan 5", "3 ADR2 2 tr"}},
+         {"1 NAME Per 1\xE2\x81\x84" "2 /\xC3\x96" "berg\xE2\x81\x84" "Ek/", "2 GIVN Per 1/2",
+          "2 SURN \xC3\x96" "berg/Ek", "1 SEX M", "1 DEAT Y"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines = SplitLines(RecordText(c.record, GedcomVersion::V551));
-        ASSERT_GE(lines.size(), 5u) << c.what;
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 3), c.expected) << c.what;
+        for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+            EXPECT_EQ(BodyLines(c.record, version), c.expected) << c.what;
+        }
+    }
+}
+
+// The address as on a letter in ADDR, its parts beside it; ADR1 only in 5.5.1 and only for a
+// street, the whole of it.
+TEST(GedcomRecord, AddressAsOnALetter) {
+    struct Case {
+        const char* what;
+        DeathRecord record;
+        std::vector<std::string> v551;  // the lines after "1 RESI"
+        std::vector<std::string> v70;
+    };
+    const std::vector<Case> cases = {
+        {"street, postcode and town", With([](DeathRecord& r) {
+             r.Adress = "Storgatan 5";
+             r.Postnr = "123 45";
+             r.Ort = "Ume\xE5";
+         }),
+         {"2 ADDR Storgatan 5", "3 CONT 123 45 Ume\xC3\xA5", "3 ADR1 Storgatan 5",
+          "3 CITY Ume\xC3\xA5", "3 POST 123 45"},
+         {"2 ADDR Storgatan 5", "3 CONT 123 45 Ume\xC3\xA5", "3 CITY Ume\xC3\xA5", "3 POST 123 45"}},
+        {"a comma in the street, and a trailing one", With([](DeathRecord& r) {
+             r.Adress = "Storgatan 5, 2 tr,";
+             r.Postnr = "123 45";
+             r.Ort = "Sm\xE5" "by";
+         }),
+         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45 Sm\xC3\xA5" "by", "3 ADR1 Storgatan 5, 2 tr,",
+          "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"},
+         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by",
+          "3 POST 123 45"}},
+        {"no street", With([](DeathRecord& r) {
+             r.Postnr = "123 45";
+             r.Ort = "Sm\xE5" "by";
+         }),
+         {"2 ADDR 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"},
+         {"2 ADDR 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"}},
+        {"town only", With([](DeathRecord& r) { r.Ort = "Ume\xE5"; }),
+         {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}, {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}},
+        {"postcode only", With([](DeathRecord& r) { r.Postnr = "123 45"; }),
+         {"2 ADDR 123 45", "3 POST 123 45"}, {"2 ADDR 123 45", "3 POST 123 45"}},
+        {"street only", With([](DeathRecord& r) { r.Adress = "Berga g\xE5rd"; }),
+         {"2 ADDR Berga g\xC3\xA5rd", "3 ADR1 Berga g\xC3\xA5rd"}, {"2 ADDR Berga g\xC3\xA5rd"}},
+    };
+    for (const Case& c : cases) {
+        for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+            const std::vector<std::string> body = BodyLines(c.record, version);
+            const auto resi = std::find(body.begin(), body.end(), "1 RESI");
+            ASSERT_NE(resi, body.end()) << c.what;
+            EXPECT_EQ(std::vector<std::string>(resi + 1, body.end()),
+                      version == GedcomVersion::V551 ? c.v551 : c.v70)
+                << c.what;
+        }
+    }
+}
+
+// The sex is the one the identity number holds, and only a whole number holds one.
+TEST(GedcomRecord, SexAndReferenceNumberFromAWholeIdentityNumber) {
+    struct Case {
+        std::string_view personnr;
+        std::string_view sex;  // empty: no SEX line, and no REFN
+    };
+    const Case cases[] = {
+        {"19010203-1234", "M"}, {"19010203-1244", "F"}, {" 19010203-1250 ", "M"},
+        {"18990203+1264", "F"}, {"19120415-0000", ""},  {"19010203-123", ""},
+        {"1901020-31234", ""},  {"19010203-12X4", ""},  {"", ""},
+    };
+    for (const Case& c : cases) {
+        DeathRecord record;
+        record.Personnr = c.personnr;
+        record.Efternamn = "Berg";
+        const std::string text = RecordText(record, GedcomVersion::V551);
+        const bool hasSex = text.find("\r\n1 SEX ") != std::string::npos;
+        EXPECT_EQ(hasSex, !c.sex.empty()) << c.personnr;
+        if (!c.sex.empty()) {
+            EXPECT_NE(text.find("\r\n2 SURN Berg\r\n1 SEX " + std::string(c.sex) + "\r\n"),
+                      std::string::npos)
+                << c.personnr;
+            const std::string number(Trim(c.personnr));
+            EXPECT_NE(text.find("\r\n1 REFN " + number + "\r\n2 TYPE Personnummer\r\n"),
+                      std::string::npos)
+                << c.personnr;
+        } else {
+            EXPECT_EQ(text.find(" REFN "), std::string::npos) << c.personnr;
+        }
     }
 }
 
@@ -197,7 +312,9 @@ TEST(GedcomHeader, HeaderIn70HasNoCharacterSet) {
                                       "2 VERS 3.0", "2 NAME Vok", "1 SUBM @U1@", "1 LANG sv",
                                       "0 @U1@ SUBM", "1 NAME Vok", "0 @S1@ SOUR",
                                       "1 TITL Sveriges d\xC3\xB6" "dbok (D\xC3\xB6" "dskivan)",
-                                      "1 AUTH Sveriges sl\xC3\xA4" "ktforskarf\xC3\xB6" "rbund"}));
+                                      "1 AUTH Sveriges sl\xC3\xA4" "ktforskarf\xC3\xB6" "rbund",
+                                      // version 5 of "Sveriges d\u00f6dbok (D\u00f6dskivan)"
+                                      "1 UID 96e3e59c-3b83-5aa9-bf18-437fc6e1d7b5"}));
 }
 
 TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
@@ -209,52 +326,74 @@ TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
     const Case cases[] = {
         {"1901-02-03", "3 FEB 1901", true},
         {"1980-12-31", "31 DEC 1980", true},
-        {"1980-05-00", "MAY 1980", true},
         {"1980-05", "MAY 1980", true},
-        {"1980-00-00", "1980", true},
-        {"1980-00", "1980", true},
         {"1980", "1980", true},
         {" 1980 ", "1980", true},
-        {"1901-00-15", "1901", false},  // a day of no known month: the year, and the text kept
+        {"2000-02-29", "29 FEB 2000", true},
+        // A part written as 00 or ? is unknown: the rest is the date, and the field is kept.
+        {"1980-05-00", "MAY 1980", false},
+        {"1980-00-00", "1980", false},
+        {"1980-00", "1980", false},
+        {"1901-00-15", "1901", false},
         {"1980-05-?", "MAY 1980", false},
         {"1980-?-?", "1980", false},
-        {"2000-02-29", "29 FEB 2000", true},
-        {"1900-02-29", "", false},  // no such day
-        {"1980-13-01", "", false},
-        {"1980-04-31", "", false},
-        {"0000-05-04", "", false},
-        {"1980-5-4", "", false},
         {"5/1900", "MAY 1900", false},
         {"12/1900", "DEC 1900", false},
-        {"13/1900", "", false},
         {"19500305", "5 MAR 1950", false},
+        // Of a field with more than a date, what can be read: no day that is not in its month
+        // and no month that is not in the year.
+        {"1900-02-29", "FEB 1900", false},
+        {"1980-13-01", "1980", false},
+        {"1980-04-31", "APR 1980", false},
+        {"1980-5-4", "1980", false},
+        {"1980-05-04 ca", "4 MAY 1980", false},
+        {"19500305 ca", "5 MAR 1950", false},
+        {"1950x", "1950", false},
+        // Vok writes a year followed by text before the month and the day.
+        {"1950 ca-00-00", "1950", false},
+        {"1975 kl. 14.30-08-07", "7 AUG 1975", false},
+        {"1950 Ume\xE5-03", "MAR 1950", false},
+        {"1990 enligt uppgift fr\xE5n grannen som inte mindes dagen-00-00", "1990", false},
+        // Control characters, such as a line break inside the field, are read as spaces.
+        {"12/6\f1990", "12 JUN 1990", false},
+        {"3/2\n1901", "3 FEB 1901", false},
+        {"1980-05-04\r\nenligt kyrkboken", "4 MAY 1980", false},
+        {"5/3 1950", "5 MAR 1950", false},
+        {"0000-05-04", "", false},
+        {"13/1900", "", false},
         {"okänd", "", false},
         {"--", "", false},
-        {"1980-05-04 ca", "", false},
+        {"12345", "", false},
+        {"", "", false},
     };
     for (const Case& c : cases) {
         const GedcomDate date = GedcomDateOf(c.field);
         EXPECT_EQ(date.Text(), c.date) << c.field;
-        if (!c.date.empty()) {
-            EXPECT_EQ(date.exact, c.exact) << c.field;
-        }
+        EXPECT_EQ(date.exact, c.exact) << c.field;
     }
 }
 
 TEST(GedcomDate, DateLinesInBothVersions) {
     struct Case {
-        std::string_view doddat;
+        std::string doddat;
         std::vector<std::string> v551;  // the lines after "1 DEAT"
         std::vector<std::string> v70;
     };
     const std::string longPhrase = "Enligt uppgift av grannen under senh\xE4sten";
+    const std::string longYear = "1990 " + longPhrase + "-00-00";
     const Case cases[] = {
         {"1980-05-04", {"2 DATE 4 MAY 1980"}, {"2 DATE 4 MAY 1980"}},
         {"1901-00-15", {"2 DATE 1901", "2 NOTE Datum: 1901-00-15"},
          {"2 DATE 1901", "3 PHRASE 1901-00-15"}},
+        {"1950-00-00", {"2 DATE 1950", "2 NOTE Datum: 1950-00-00"},
+         {"2 DATE 1950", "3 PHRASE 1950-00-00"}},
         {"ok\xE4nd", {"2 DATE (ok\xC3\xA4nd)"}, {"2 DATE", "3 PHRASE ok\xC3\xA4nd"}},
         // A 5.5.1 date holds 35 characters; a longer phrase becomes a note.
         {longPhrase, {"2 NOTE Datum: " + Utf8(longPhrase)}, {"2 DATE", "3 PHRASE " + Utf8(longPhrase)}},
+        {longYear, {"2 DATE 1990", "2 NOTE Datum: " + Utf8(longYear)},
+         {"2 DATE 1990", "3 PHRASE " + Utf8(longYear)}},
+        {"12/6\n1990", {"2 DATE 12 JUN 1990", "2 NOTE Datum: 12/6 1990"},
+         {"2 DATE 12 JUN 1990", "3 PHRASE 12/6 1990"}},
     };
     for (const Case& c : cases) {
         DeathRecord record;
@@ -272,9 +411,9 @@ TEST(GedcomDate, DateLinesInBothVersions) {
     }
 }
 
-std::string Decoded(std::string_view field, bool capitalise = false) {
+std::string Decoded(std::string_view field, GedcomCase casing = GedcomCase::AsWritten) {
     std::string out;
-    AppendGedcomText(out, field, capitalise);
+    AppendGedcomText(out, field, casing);
     return out;
 }
 
@@ -335,7 +474,47 @@ TEST(GedcomText, CapitalsGetCapitalisedWords) {
         {"Anna Maria", "Anna Maria"},
         {"123 45", "123 45"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Decoded(c.field, true), c.utf8) << c.field;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decoded(c.field, GedcomCase::Place), c.utf8) << c.field;
+        EXPECT_EQ(Decoded(c.field, GedcomCase::Name), c.utf8) << c.field;
+    }
+}
+
+// Abbreviations stay capitals in names and places; the particles before a surname are lower
+// case, in names only, and only where a word follows them.
+TEST(GedcomText, AbbreviationsAndNameParticles) {
+    struct Case {
+        std::string_view field;
+        std::string_view name;
+        std::string_view place;
+    };
+    const Case cases[] = {
+        {"USA", "USA", "USA"},
+        {"NEW YORK, USA", "New York, USA", "New York, USA"},
+        {"BERLIN (DDR)", "Berlin (DDR)", "Berlin (DDR)"},
+        {"LONDON GB", "London GB", "London GB"},
+        {"MOSKVA, USSR-SSSR", "Moskva, USSR-SSSR", "Moskva, USSR-SSSR"},
+        {"NN", "NN", "NN"},
+        {"USAGATAN 5", "Usagatan 5", "Usagatan 5"},  // only whole words
+        {"GB12", "Gb12", "Gb12"},
+        {"VON ANKA", "von Anka", "Von Anka"},
+        {"AF UGGLAS", "af Ugglas", "Af Ugglas"},
+        {"KARL AF UGGLAS", "Karl af Ugglas", "Karl Af Ugglas"},
+        {"DE LA GARDIE", "de la Gardie", "De La Gardie"},
+        {"VAN DER BERG", "van der Berg", "Van Der Berg"},
+        {"DU RIETZ", "du Rietz", "Du Rietz"},
+        {"VON", "Von", "Von"},            // no word after it: a name of its own
+        {"ANNA DE", "Anna De", "Anna De"},
+        {"ANNA-LA ROSE", "Anna-La Rose", "Anna-La Rose"},
+        {"VONANKA", "Vonanka", "Vonanka"},
+        {"von Anka", "von Anka", "von Anka"},  // lower case: kept as it is
+        {"Usa", "Usa", "Usa"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decoded(c.field, GedcomCase::Name), c.name) << c.field;
+        EXPECT_EQ(Decoded(c.field, GedcomCase::Place), c.place) << c.field;
+        EXPECT_EQ(Decoded(c.field), c.field) << c.field;
+    }
 }
 
 TEST(GedcomRecord, Sdb1CapitalsOnlyInNamesAndPlaces) {
@@ -345,15 +524,177 @@ TEST(GedcomRecord, Sdb1CapitalsOnlyInNamesAndPlaces) {
     record.Fornamn = "ANNA MARIA";
     record.Adress = "STORGATAN 5";
     record.Ort = "UME\xC5";
-    record.Fodort = "UME\xC5";
     record.Kommentar = "\xC4NKA";
+    record.Fodort = "NEW YORK, USA";
     const std::string text = RecordText(record, GedcomVersion::V551, ReportVersion::Sdb1);
     EXPECT_NE(text.find("1 NAME Anna Maria /Andersson/\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("2 PLAC Ume\xC3\xA5\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 PLAC New York, USA\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("3 ADR1 Storgatan 5\r\n3 CITY Ume\xC3\xA5\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 NOTE Kommentar: \xC3\x84NKA\r\n"), std::string::npos) << text;
     const std::string sdb2 = RecordText(record, GedcomVersion::V551, ReportVersion::Sdb2);
     EXPECT_NE(sdb2.find("1 NAME ANNA MARIA /ANDERSSON/\r\n"), std::string::npos) << sdb2;
+}
+
+// The value of a line with its CONC lines, starting at lines[at].
+std::string ContinuedValue(const std::vector<std::string>& lines, std::size_t at) {
+    std::string value = lines[at].substr(lines[at].find(' ', 2) + 1);
+    const char conc = static_cast<char>(lines[at][0] + 1);
+    for (std::size_t i = at + 1; i < lines.size() && lines[i].starts_with(std::string{conc} + " CONC "); ++i) {
+        value += lines[i].substr(7);
+    }
+    return value;
+}
+
+std::string WithoutDoubledAts(std::string_view text) {
+    std::string single;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        single += text[i];
+        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '@') ++i;
+    }
+    return single;
+}
+
+// 5.5.1 holds 120 characters in PLAC, on one line: a longer place is cut after a word, and the
+// whole of it goes into a note on the birth. 7.0 has no such limit and holds the place whole.
+TEST(GedcomPlace, LongPlaceCutAtAWordIn551AndWholeIn70) {
+    const std::string falun =
+        "Stora Kopparbergs bergslag i Falu Kristine f\xF6rsamling, Kopparbergs l\xE4n, Dalarna, "
+        "enligt husf\xF6rh\xF6rsl\xE4ngden i Kopparbergsbergslagsf\xF6rsamlingarna 1915 till 1925";
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "ab, ";
+    std::string spaces = std::string(119, 'y') + "      z";
+    const std::vector<std::string> places = {
+        falun,
+        std::string(120, 'x'),              // just fits
+        std::string(121, 'x'),              // one word too long: cut at the limit
+        std::string(13000, 'x') + " slut",  // very long
+        std::string(200, '\x80'),           // the euro sign, three bytes each: the line is the limit
+        std::string(200, '@'),              // written twice in 5.5.1
+        std::string(60, '\xF6') + " " + std::string(70, '\xE4'),
+        words,
+        spaces,
+    };
+    for (const std::string& fodort : places) {
+        DeathRecord record;
+        record.Personnr = "1";
+        record.Fodort = fodort;
+        const std::string whole = Utf8(Trim(fodort));
+        for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+            const std::vector<std::string> lines = SplitLines(RecordText(record, version));
+            const auto plac = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.starts_with("2 PLAC ");
+            });
+            ASSERT_NE(plac, lines.end()) << fodort.size();
+            const std::size_t at = static_cast<std::size_t>(plac - lines.begin());
+            const bool noted = at + 1 < lines.size() && lines[at + 1].starts_with("2 NOTE Ort: ");
+            if (version == GedcomVersion::V70) {
+                EXPECT_EQ(ContinuedValue(lines, at), whole.front() == '@' ? "@" + whole : whole);
+                EXPECT_FALSE(noted);
+                continue;
+            }
+            EXPECT_FALSE(lines[at + 1].starts_with("3 CONC")) << fodort.size();
+            EXPECT_LE(plac->size() + 2, kGedcomLineLimit) << fodort.size();
+            const std::string cut = WithoutDoubledAts(plac->substr(7));
+            EXPECT_LE(std::count_if(cut.begin(), cut.end(), [](char c) { return (c & 0xC0) != 0x80; }), 120)
+                << cut;
+            ASSERT_TRUE(whole.starts_with(cut)) << cut;
+            if (cut.size() == whole.size()) {
+                EXPECT_FALSE(noted) << cut;
+                continue;
+            }
+            ASSERT_TRUE(noted) << fodort.size();
+            EXPECT_EQ(WithoutDoubledAts(ContinuedValue(lines, at + 1)), "Ort: " + whole);
+            EXPECT_NE(cut.back(), ' ') << cut;
+            EXPECT_NE(cut.back(), ',') << cut;
+            // After a word, unless the first word alone is too long.
+            const char next = whole[cut.size()];
+            if (cut.find(' ') != std::string::npos) {
+                EXPECT_TRUE(next == ' ' || next == ',') << cut;
+            }
+        }
+    }
+    DeathRecord record;
+    record.Personnr = "1";
+    record.Fodort = falun;
+    const std::string text = RecordText(record, GedcomVersion::V551);
+    EXPECT_NE(text.find("\r\n2 PLAC Stora Kopparbergs bergslag i Falu Kristine f\xC3\xB6rsamling, "
+                        "Kopparbergs l\xC3\xA4n, Dalarna, enligt husf\xC3\xB6rh\xC3\xB6rsl\xC3\xA4ngden i\r\n"
+                        "2 NOTE Ort: Stora Kopparbergs"),
+              std::string::npos)
+        << text;
+}
+
+// The identifier in a record: the 5.5.1 _UID or the 7.0 UID.
+std::string UidIn(const std::string& text) {
+    for (std::string_view tag : {"\r\n1 _UID ", "\r\n1 UID "}) {
+        const std::size_t at = text.find(tag);
+        if (at != std::string::npos) return text.substr(at + tag.size(), 36);
+    }
+    return {};
+}
+
+DeathRecord Lindqvist() {
+    DeathRecord record;
+    record.Personnr = "19250505-2228";
+    record.Efternamn = "\xD6" "berg Lindqvist";
+    record.Fornamn = "\xC5sa Anna-Lisa";
+    record.Foddat = "1925-05-05";
+    record.Doddat = "1970";
+    record.Ort = "L\xE5ngby";
+    return record;
+}
+
+// The same person, printed by either version of the disc, has one identifier in every file:
+// the case, the DOS or Windows bytes, spaces and Vok's two ways of writing a year alone aside.
+TEST(GedcomUid, SamePersonSameUidInEveryFile) {
+    const std::string uid = UidIn(RecordText(Lindqvist(), GedcomVersion::V70));
+    ASSERT_EQ(uid.size(), 36u);
+    std::string identity;
+    std::u32string codes;
+    AppendPersonIdentity(identity, Lindqvist(), codes);
+    EXPECT_EQ(identity, "19250505-2228\n\xC3\xB6" "berg lindqvist\n\xC3\xA5sa anna-lisa\n1925-05-05\n1970");
+    const UuidText text = TextOfUuid(PersonUuid(Lindqvist(), identity, codes));
+    EXPECT_EQ(std::string(text.data(), text.size()), uid);
+
+    DeathRecord sdb1 = Lindqvist();
+    sdb1.Efternamn = "\x99" "BERG  LINDQVIST ";   // DOS bytes, capitals, two spaces
+    sdb1.Fornamn = "\x8F" "SA ANNA-LISA";
+    sdb1.Doddat = "1970-00-00";
+    sdb1.Ort = "L\x86NGBY";
+    const std::string fromSdb1 = RecordText(sdb1, GedcomVersion::V70, ReportVersion::Sdb1, 40);
+    EXPECT_EQ(UidIn(fromSdb1), uid);
+    EXPECT_NE(fromSdb1.find("1 NAME \xC3\x85sa Anna-Lisa /\xC3\x96" "berg  Lindqvist/"), std::string::npos)
+        << fromSdb1;
+
+    // 5.5.1: the same 16 bytes in the PAF form.
+    std::string digits;
+    for (char c : uid) {
+        if (c != '-') digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::string paf = UidIn(RecordText(sdb1, GedcomVersion::V551, ReportVersion::Sdb1));
+    EXPECT_EQ(paf.substr(0, 32), digits);
+    EXPECT_EQ(paf.size(), 36u);
+
+    // Another person in any of these gets another identifier.
+    const std::vector<void (*)(DeathRecord&)> others = {
+        [](DeathRecord& r) { r.Personnr = "19250505-2236"; },
+        [](DeathRecord& r) { r.Efternamn = "Lindqvist"; },
+        [](DeathRecord& r) { r.Fornamn = "Anna-Lisa"; },
+        [](DeathRecord& r) { r.Foddat = "1925-05-06"; },
+        [](DeathRecord& r) { r.Doddat = "1971"; },
+        [](DeathRecord& r) { r.Doddat = "1970-02-01"; },
+    };
+    for (auto change : others) {
+        DeathRecord other = Lindqvist();
+        change(other);
+        EXPECT_NE(UidIn(RecordText(other, GedcomVersion::V70)), uid);
+    }
+    // The address, the notes and the source are no part of who the person is.
+    DeathRecord moved = Lindqvist();
+    moved.Ort = "Ume\xE5";
+    moved.Kommentar = "Gift";
+    moved.Kalla = "SDB2";
+    EXPECT_EQ(UidIn(RecordText(moved, GedcomVersion::V70)), uid);
 }
 
 // The value of a note continued over CONC lines, and its lines.
@@ -447,8 +788,10 @@ TEST(GedcomLongLines, ContinuedRegistrationLinesKeepTheirLevel) {
         "1 NOTE Kyrkobokf\xC3\xB6rd: Kyrkobokf\xC3\xB6rd i Sm\xC3\xA5" "by",
         "2 CONT Kommentar: " + std::string(255 - 2 - 7 - 11, 'k'),
         "2 CONC " + std::string(300 - (255 - 2 - 7 - 11), 'k')};
-    ASSERT_GE(lines.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 7), expected);
+    const auto note = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.starts_with("1 NOTE "); });
+    ASSERT_LE(note + 3, lines.end());
+    EXPECT_EQ(std::vector<std::string>(note, note + 3), expected);
 }
 
 TEST(Gedcom70, NoConcNoCharacterSetAndIdentityNumber) {
