@@ -6,6 +6,7 @@
 
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
 #define VOK_SHA_INSTRUCTIONS 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -124,9 +125,13 @@ __attribute__((target("sha,sse4.1"))) void CompressWithShaInstructions(std::uint
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
 }
 
+// CPUID leaf 1 has SSE4.1 in ECX bit 19, leaf 7 the SHA extensions in EBX bit 29. (Asked
+// directly: not every compiler's __builtin_cpu_supports knows "sha".)
 bool ProcessorHasShaInstructions() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & (1u << 19)) == 0) return false;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    return (ebx & (1u << 29)) != 0;
 }
 
 #endif
