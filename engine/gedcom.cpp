@@ -715,16 +715,18 @@ void WriteDeath(GedcomLines& lines, const DeathRecord& record, const GedcomDate&
     WriteEventDate(lines, '2', date, death);
 }
 
-// The last address, as the residence at death. ADDR is the address as on a letter: the street,
-// then the postcode and the town on a line of their own; ADR1 (5.5.1 only: 7.0 drops it), CITY
-// and POST give its parts. No PLAC goes beside it: an importer ties a PLAC to a shared place.
+// The last address, as the residence at death. ADDR is the whole address, a line for each part:
+// the street, the postcode, the town. Gramps checks each line of ADDR against ADR1, POST and CITY
+// and puts a note on the person for every line that is none of them, so the postcode and the
+// town stand on lines of their own rather than together as on an envelope. ADR1 (5.5.1 only: 7.0
+// drops it), CITY and POST give the parts. No PLAC goes beside it: an importer ties a PLAC to a
+// shared place.
 void WriteResidence(GedcomLines& lines, const DeathRecord& record, GedcomCase casing,
                     const GedcomDate& death) {
     GedcomScratch& scratch = lines.Scratch();
     std::string& street = scratch.given;
     std::string& town = scratch.surname;
     std::string& postcode = scratch.value;
-    std::string& letterLine = scratch.place;
     street.clear();
     town.clear();
     postcode.clear();
@@ -734,15 +736,14 @@ void WriteResidence(GedcomLines& lines, const DeathRecord& record, GedcomCase ca
     if (street.empty() && town.empty() && postcode.empty()) return;
     lines.Raw('1', "RESI");
     if (death.size > 0) lines.Raw('2', "DATE", death.Text());
-    letterLine.assign(postcode);
-    if (!postcode.empty() && !town.empty()) letterLine.push_back(' ');
-    letterLine.append(town);
-    if (street.empty()) {
-        lines.Text('2', "ADDR", letterLine);
-    } else {
-        lines.Text('2', "ADDR", street);
-        if (!letterLine.empty()) lines.Text('3', "CONT", letterLine);
-        if (lines.Version() == GedcomVersion::V551) lines.Text('3', "ADR1", street);
+    bool first = true;
+    for (const std::string* line : {&street, &postcode, &town}) {
+        if (line->empty()) continue;
+        lines.Text(first ? '2' : '3', first ? "ADDR" : "CONT", *line);
+        first = false;
+    }
+    if (!street.empty() && lines.Version() == GedcomVersion::V551) {
+        lines.Text('3', "ADR1", street);
     }
     if (!town.empty()) lines.Text('3', "CITY", town);
     if (!postcode.empty()) lines.Text('3', "POST", postcode);

@@ -100,7 +100,8 @@ TEST(GedcomRecord, FullRecordIn551) {
                      "1 RESI",
                      "2 DATE 4 MAY 1980",
                      "2 ADDR Storgatan 5",
-                     "3 CONT 123 45 Sm\xC3\xA5" "by",
+                     "3 CONT 123 45",
+                     "3 CONT Sm\xC3\xA5" "by",
                      "3 ADR1 Storgatan 5",
                      "3 CITY Sm\xC3\xA5" "by",
                      "3 POST 123 45",
@@ -131,7 +132,8 @@ TEST(GedcomRecord, FullRecordIn70) {
                      "1 RESI",
                      "2 DATE 4 MAY 1980",
                      "2 ADDR Storgatan 5",
-                     "3 CONT 123 45 Sm\xC3\xA5" "by",
+                     "3 CONT 123 45",
+                     "3 CONT Sm\xC3\xA5" "by",
                      "3 CITY Sm\xC3\xA5" "by",
                      "3 POST 123 45",
                      "1 IDNO 19010203-1234",
@@ -211,9 +213,9 @@ TEST(GedcomRecord, PartsOfNameAndBirth) {
     }
 }
 
-// The address as on a letter in ADDR, its parts beside it; ADR1 only in 5.5.1 and only for a
-// street, the whole of it.
-TEST(GedcomRecord, AddressAsOnALetter) {
+// The whole address in ADDR, a line for each part, the parts beside it; ADR1 only in 5.5.1 and
+// only for a street, the whole of it.
+TEST(GedcomRecord, WholeAddressInAddr) {
     struct Case {
         const char* what;
         DeathRecord record;
@@ -226,24 +228,24 @@ TEST(GedcomRecord, AddressAsOnALetter) {
              r.Postnr = "123 45";
              r.Ort = "Ume\xE5";
          }),
-         {"2 ADDR Storgatan 5", "3 CONT 123 45 Ume\xC3\xA5", "3 ADR1 Storgatan 5",
+         {"2 ADDR Storgatan 5", "3 CONT 123 45", "3 CONT Ume\xC3\xA5", "3 ADR1 Storgatan 5",
           "3 CITY Ume\xC3\xA5", "3 POST 123 45"},
-         {"2 ADDR Storgatan 5", "3 CONT 123 45 Ume\xC3\xA5", "3 CITY Ume\xC3\xA5", "3 POST 123 45"}},
+         {"2 ADDR Storgatan 5", "3 CONT 123 45", "3 CONT Ume\xC3\xA5", "3 CITY Ume\xC3\xA5", "3 POST 123 45"}},
         {"a comma in the street, and a trailing one", With([](DeathRecord& r) {
              r.Adress = "Storgatan 5, 2 tr,";
              r.Postnr = "123 45";
              r.Ort = "Sm\xE5" "by";
          }),
-         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45 Sm\xC3\xA5" "by", "3 ADR1 Storgatan 5, 2 tr,",
+         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45", "3 CONT Sm\xC3\xA5" "by", "3 ADR1 Storgatan 5, 2 tr,",
           "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"},
-         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by",
+         {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45", "3 CONT Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by",
           "3 POST 123 45"}},
         {"no street", With([](DeathRecord& r) {
              r.Postnr = "123 45";
              r.Ort = "Sm\xE5" "by";
          }),
-         {"2 ADDR 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"},
-         {"2 ADDR 123 45 Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"}},
+         {"2 ADDR 123 45", "3 CONT Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"},
+         {"2 ADDR 123 45", "3 CONT Sm\xC3\xA5" "by", "3 CITY Sm\xC3\xA5" "by", "3 POST 123 45"}},
         {"town only", With([](DeathRecord& r) { r.Ort = "Ume\xE5"; }),
          {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}, {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}},
         {"postcode only", With([](DeathRecord& r) { r.Postnr = "123 45"; }),

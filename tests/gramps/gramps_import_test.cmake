@@ -58,7 +58,17 @@ import_into_gramps("${ged}" "${WORK_DIR}" report tree)
 file(READ "${ged}" bom LIMIT 3 HEX)
 expect_equal("5.5.1 byte-order mark" "${bom}" "efbbbf")
 expect_in("GEDCOM 5.5.1" "${gedcom}" "\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n")
-expect_in("Gramps' import report" "${report}" "No errors detected")
+# Gramps holds each comma-separated piece of ADDR against the address's parts and notes every
+# piece that is none of them on the person: a street with a comma in it, which ADR1 keeps whole,
+# gives such notes, and nothing else may.
+count_matches(comma_streets "${gedcom}" "\n3 ADR1 [^\n]*,")
+if(comma_streets EQUAL 0)
+  expect_in("Gramps' import report" "${report}" "No errors detected")
+else()
+  string(REGEX MATCH "([0-9]+) errors? detected" said_errors "${report}")
+  count_matches(ignored_pieces "${report}" "ADDR element ignored '")
+  expect_equal("Gramps' errors, all of them street pieces" "${CMAKE_MATCH_1}" "${ignored_pieces}")
+endif()
 count_matches(people "${tree}" "<person ")
 expect_equal("persons in Gramps" "${people}" "${PERSONS}")
 count_matches(found "${tree}" "<type>Birth</type>")
@@ -75,7 +85,8 @@ expect_equal("citations in Gramps" "${found}" "${PERSONS}")
 # Every date that is one parsed; only the phrases stay text.
 count_matches(found "${tree}" "<datestr ")
 expect_equal("dates Gramps could not read" "${found}" "${phrases}")
-expect_not_in("Gramps' tree" "${tree}" "type=\"GEDCOM import\"")
+count_matches(found "${tree}" "type=\"GEDCOM import\"")
+expect_equal("Gramps' import notes" "${found}" "${comma_streets}")
 expect_not_in("Gramps' tree" "${tree}" "<type>Unknown</type>")
 
 # The letters, whether the report wrote them in DOS or Windows bytes, and the whole long comment.
