@@ -582,11 +582,18 @@ std::size_t CharactersOf(std::string_view utf8) {
 void WriteEventDate(GedcomLines& lines, char level, std::string_view field, const GedcomDate& date) {
     std::string& text = lines.Scratch().value;
     text.clear();
-    if (lines.Version() == GedcomVersion::V70) {
+    if (lines.Version() == GedcomVersion::V70 && date.size > 0) {
         lines.Raw(level, "DATE", date.Text());
         if (date.exact) return;
         AppendGedcomText(text, field, lines.Scratch().codes);
         lines.Text(static_cast<char>(level + 1), "PHRASE", text);
+        return;
+    }
+    if (lines.Version() == GedcomVersion::V70) {
+        // A DATE of no date and only a PHRASE is refused by validators: a note keeps the text.
+        text.append(kDatePrefix);
+        AppendGedcomText(text, field, lines.Scratch().codes);
+        lines.Text(level, "NOTE", text);
         return;
     }
     if (date.size > 0) {

@@ -389,9 +389,9 @@ TEST(GedcomDate, DateLinesInBothVersions) {
          {"2 DATE 1901", "3 PHRASE 1901-00-15"}},
         {"1950-00-00", {"2 DATE 1950", "2 NOTE Datum: 1950-00-00"},
          {"2 DATE 1950", "3 PHRASE 1950-00-00"}},
-        {"ok\xE4nd", {"2 DATE (ok\xC3\xA4nd)"}, {"2 DATE", "3 PHRASE ok\xC3\xA4nd"}},
+        {"ok\xE4nd", {"2 DATE (ok\xC3\xA4nd)"}, {"2 NOTE Datum: ok\xC3\xA4nd"}},
         // A 5.5.1 date holds 35 characters; a longer phrase becomes a note.
-        {longPhrase, {"2 NOTE Datum: " + Utf8(longPhrase)}, {"2 DATE", "3 PHRASE " + Utf8(longPhrase)}},
+        {longPhrase, {"2 NOTE Datum: " + Utf8(longPhrase)}, {"2 NOTE Datum: " + Utf8(longPhrase)}},
         {longYear, {"2 DATE 1990", "2 NOTE Datum: " + Utf8(longYear)},
          {"2 DATE 1990", "3 PHRASE " + Utf8(longYear)}},
         {"12/6\n1990", {"2 DATE 12 JUN 1990", "2 NOTE Datum: 12/6 1990"},
