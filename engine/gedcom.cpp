@@ -910,10 +910,9 @@ void AppendIdentity(std::string& out, const DeathRecord& record, std::string_vie
 // such as the 0000 of a person who had none, refers to nobody); and the UID of the identity
 // text in scratch.identity.
 void WriteIdentifiers(GedcomLines& lines, const DeathRecord& record) {
-    if (IsWholePersonnr(record.Personnr)) {
-        lines.Raw('1', "REFN", Trim(record.Personnr));
-        lines.Raw('2', "TYPE", "Personnummer");
-    }
+    // No TYPE: the FACT (7.0: IDNO) beside it says what the number is, and Gramps would make a
+    // note of its own of the TYPE for every person.
+    if (IsWholePersonnr(record.Personnr)) lines.Raw('1', "REFN", Trim(record.Personnr));
     WriteUid(lines, NameUuid(kVokNamespace, lines.Scratch().identity));
 }
 

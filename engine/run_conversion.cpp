@@ -266,9 +266,9 @@ bool Convert(const ConversionRequest& request, ConversionSummary& summary,
     ParallelOptions options;
     options.threads = threads;
     if (chunkSize > 0) options.chunkSize = chunkSize;
-    // GEDCOM writes some three times the report's bytes: smaller chunks hold its memory
+    // GEDCOM writes some three times the report's bytes: chunks of a quarter hold its memory
     // to what the other outputs take.
-    if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 2;
+    if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 4;
     PersonRegister persons;  // of the reports read so far
     bool whole = WholeUnlessThrown(job, [&] {
         WriteHeaders(job);

@@ -108,7 +108,6 @@ TEST(GedcomRecord, FullRecordIn551) {
                      "1 FACT 19010203-1234",
                      "2 TYPE Personnummer",
                      "1 REFN 19010203-1234",
-                     "2 TYPE Personnummer",
                      "1 _UID " + std::string(kFullRecordPafUid),
                      "1 NOTE Kyrkobokf\xC3\xB6rd: Kyrkobokf\xC3\xB6rd i Sm\xC3\xA5" "by f\xC3\xB6rsamling,",
                      "2 CONT Mantalsskriven: i Sm\xC3\xA5" "by",
@@ -139,7 +138,6 @@ TEST(GedcomRecord, FullRecordIn70) {
                      "1 IDNO 19010203-1234",
                      "2 TYPE Personnummer",
                      "1 REFN 19010203-1234",
-                     "2 TYPE Personnummer",
                      "1 UID " + std::string(kFullRecordUid),
                      "1 NOTE Kyrkobokf\xC3\xB6rd: Kyrkobokf\xC3\xB6rd i Sm\xC3\xA5" "by f\xC3\xB6rsamling,",
                      "2 CONT Mantalsskriven: i Sm\xC3\xA5" "by",
@@ -157,7 +155,7 @@ TEST(GedcomRecord, EmptyFieldsLeaveNoEmptyTags) {
     // The UID of "19010203-1234\n\n\n1901-02-03\n".
     const std::string expected = Lines({"0 @I3@ INDI", "1 SEX M", "1 BIRT", "2 DATE 3 FEB 1901",
                                         "1 DEAT Y", "1 FACT 19010203-1234", "2 TYPE Personnummer",
-                                        "1 REFN 19010203-1234", "2 TYPE Personnummer",
+                                        "1 REFN 19010203-1234",
                                         "1 _UID 4820269F1D935EB381955C73AFBA73C06F3D", "1 SOUR @S1@"});
     EXPECT_EQ(RecordText(record, GedcomVersion::V551, ReportVersion::Sdb2, 3), expected);
 }
@@ -288,7 +286,7 @@ TEST(GedcomRecord, SexAndReferenceNumberFromAWholeIdentityNumber) {
                       std::string::npos)
                 << c.personnr;
             const std::string number(Trim(c.personnr));
-            EXPECT_NE(text.find("\r\n1 REFN " + number + "\r\n2 TYPE Personnummer\r\n"),
+            EXPECT_NE(text.find("\r\n1 REFN " + number + "\r\n1 "),
                       std::string::npos)
                 << c.personnr;
         } else {
