@@ -220,11 +220,30 @@ void ReadLineByLine(LineReader& input, ConversionJob& job) {
     }
 }
 
-// Reads one report of the run into the job's outputs, after the reports before it; false when
+// Where the summary tells of the report that stopped the run.
+void TellOfReport(ConversionSummary& summary, const std::vector<ReportToRead>& reports,
+                  std::size_t index) {
+    summary.reportIndex = index;
+    summary.inputName = reports[index].name;
+}
+
+// Reads one report of the run into the job's outputs, after the reports before it; a later
+// report is opened first (the first one was, or could not be, before the outputs). False when
 // the outputs cannot be whole (the reason is in the job or the summary).
-bool ReadOneReport(ConversionJob& job, ReportToRead& report, unsigned threads,
-                   const ParallelOptions& options, const std::atomic<bool>* stop,
-                   bool& stopped, ConversionSummary& summary, std::size_t index) {
+bool ReadOneReport(ConversionJob& job, std::vector<ReportToRead>& reports, std::size_t index,
+                   unsigned threads, const ParallelOptions& options, const FileOpener& open,
+                   const std::atomic<bool>* stop, bool& stopped, ConversionSummary& summary) {
+    ReportToRead& report = reports[index];
+    if (index > 0) {
+        ClearSystemError();
+        report.file = open(report.name);
+        if (!report.file) {
+            summary.inputOpened = false;
+            summary.inputError = LastSystemError();
+            TellOfReport(summary, reports, index);
+            return false;
+        }
+    }
     const LineEnds lineEnds = LineEndsOfFile(report.file.get());
     bool readFailed = false;
     std::error_code readError;
@@ -243,8 +262,7 @@ bool ReadOneReport(ConversionJob& job, ReportToRead& report, unsigned threads,
     if (readFailed) {
         summary.inputReadFailed = true;
         summary.inputError = readError;
-        summary.reportIndex = index;
-        summary.inputName = report.name;
+        TellOfReport(summary, reports, index);
     }
     return read && !readFailed && !stopped && !job.Failed();
 }
@@ -253,8 +271,8 @@ bool ReadOneReport(ConversionJob& job, ReportToRead& report, unsigned threads,
 // met in an earlier report is left out. What it throws (memory running out while the job is
 // made) is RunConversion's to tell.
 bool Convert(const ConversionRequest& request, ConversionSummary& summary,
-             std::vector<ReportToRead>& reports, std::FILE* output, std::FILE* notes,
-             std::size_t chunkSize, bool& stopped) {
+             std::vector<ReportToRead>& reports, const FileOpener& open, std::FILE* output,
+             std::FILE* notes, std::size_t chunkSize, bool& stopped) {
     const unsigned threads = ThreadsFor(request.threads);
     ConversionJob job(ByteSource{}, FileSink(output, summary.outputError),
                       FileSink(notes, summary.notesError), summary.kind, reports.front().version,
@@ -277,8 +295,8 @@ bool Convert(const ConversionRequest& request, ConversionSummary& summary,
             if (i > 0) StartNextReport(job);
             job.version = reports[i].version;
             job.repeats = {i > 0 ? &persons : nullptr, !last};
-            if (!ReadOneReport(job, reports[i], threads, options, request.stop, stopped, summary,
-                               i)) {
+            if (!ReadOneReport(job, reports, i, threads, options, open, request.stop, stopped,
+                               summary)) {
                 return;
             }
             if (!last) persons.TakeOver(job.met);
@@ -401,32 +419,23 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         if (summary.kind == OutputKind::Export) {
             summary.notesName = NotesNameFor(summary.outputName);
         }
-        const auto tellOf = [&](std::size_t index) {
-            summary.reportIndex = index;
-            summary.inputName = reports[index].name;
-        };
-
         // A missing report leaves every file as it was.
         for (std::size_t i = 0; i < reports.size(); ++i) {
             if (!IsOrdinaryFile(reports[i].name)) {
-                tellOf(i);
+                TellOfReport(summary, reports, i);
                 return summary;
             }
         }
         summary.inputFound = true;
 
-        summary.inputOpened = true;
-        for (std::size_t i = 0; i < reports.size() && summary.inputOpened; ++i) {
-            ClearSystemError();
-            reports[i].file = openers.forReading(reports[i].name);
-            if (!reports[i].file) {
-                summary.inputOpened = false;
-                summary.inputError = LastSystemError();
-                tellOf(i);
-            }
-        }
-        // One report that cannot be opened gives outputs of the headers alone, as it always
-        // has; of several, it would leave persons out unseen: nothing is written.
+        // The first report is opened now; each later one when its turn comes, so that a folder
+        // of many reports never holds more than one open. One report that cannot be opened gives
+        // outputs of the headers alone, as it always has; of several, a report that cannot be
+        // opened would leave its persons out unseen, so nothing is written.
+        ClearSystemError();
+        reports.front().file = openers.forReading(reports.front().name);
+        summary.inputOpened = reports.front().file != nullptr;
+        if (!summary.inputOpened) summary.inputError = LastSystemError();
         if (!summary.inputOpened && reports.size() > 1) return summary;
         PendingOutput output;
         PendingOutput notes;
@@ -446,14 +455,15 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
         }
 
         bool stopped = false;
-        bool whole =
-            Convert(request, summary, reports, output.File(), notes.File(), chunkSize, stopped);
+        bool whole = Convert(request, summary, reports, openers.forReading, output.File(),
+                             notes.File(), chunkSize, stopped);
         reports.clear();
         whole = output.Close(summary.outputError) == summary.outputOpened && whole;
         whole = notes.Close(summary.notesError) == summary.notesOpened && whole;
         summary.interrupted = stopped;
         // A report not read to its end gives outputs that are not whole either.
-        whole = whole && !stopped && !summary.inputReadFailed;
+        whole = whole && !stopped && !summary.inputReadFailed &&
+                (summary.inputOpened || summary.reportCount == 1);
 
         // The export and its notes go together: both are put in place, or neither (the earlier
         // pair stays in step).
@@ -462,7 +472,7 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
                 summary.outputError  ? summary.outputError
                 : summary.notesError ? summary.notesError
                 : stopped ? std::make_error_code(std::errc::operation_canceled)
-                : summary.inputReadFailed ? summary.inputError
+                : summary.inputReadFailed || !summary.inputOpened ? summary.inputError
                                           : OutOfMemory();
             if (summary.outputOpened && !summary.outputError) summary.outputError = reason;
             if (summary.notesOpened && !summary.notesError) summary.notesError = reason;

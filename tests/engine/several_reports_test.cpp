@@ -208,7 +208,7 @@ TEST_F(SeveralReportsTest, EachReportIsReadAsItsOwnVersion) {
 
 // A missing, unreadable or overwritten report of several: nothing is written, and the report
 // that stopped the run is named.
-TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunBeforeAnythingIsWritten) {
+TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten) {
     WriteFile("a.txt", Persons(1, 2));
     WriteFile("b.txt", Persons(3, 4));
     WriteFile("ut.txt", "tidigare");
@@ -231,6 +231,9 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunBeforeAnythingIsWri
     EXPECT_EQ(locked.reportIndex, 1u);
     EXPECT_FALSE(locked.outputWritten);
     EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no temporary file left
+    }
 
     for (const fs::path& output : {fs::path("b.txt"), folder_ / "." / "b.txt"}) {
         const ConversionSummary over = Run({"a.txt", "b.txt"}, output);
