@@ -56,7 +56,7 @@ struct ConversionJob : ReaderState, RecordSink {
     // noted for the reports after it.
     RepeatCheck repeats;
     PersonRegister met;
-    std::string keyRoom;
+    PersonKeyRoom keyRoom;
 };
 
 }  // namespace vok

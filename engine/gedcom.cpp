@@ -870,7 +870,8 @@ void AppendIdentityPart(std::string& out, std::string_view utf8) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-// A field as the identity has it; room is for the decoded field.
+}  // namespace
+
 void AppendIdentityField(std::string& out, std::string_view field, std::string& room,
                          std::u32string& codes) {
     // Printable ASCII (identity numbers, dates) is its own UTF-8.
@@ -882,6 +883,8 @@ void AppendIdentityField(std::string& out, std::string_view field, std::string& 
     AppendGedcomText(room, field, codes);
     AppendIdentityPart(out, room);
 }
+
+namespace {
 
 // A date without the unknown parts that one version writes as "-00" and the other leaves out
 // ("1950-00-00" and "1950" alike).

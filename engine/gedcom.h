@@ -71,6 +71,11 @@ void AppendGedcomText(std::string& out, std::string_view field, std::u32string& 
 void AppendGedcomText(std::string& out, std::string_view field,
                       GedcomCase casing = GedcomCase::AsWritten);
 
+// A field as a person's identity compares it: read as AppendGedcomText reads it, in lower case,
+// with single spaces. room is for the decoded field, reused from call to call.
+void AppendIdentityField(std::string& out, std::string_view field, std::string& room,
+                         std::u32string& codes);
+
 // The text a person's UID is made from: identity number, surname, first names, birth and death
 // dates, one a line, each read as AppendGedcomText reads it, in lower case, with single spaces,
 // the dates without the "-00" of an unknown month or day. So the capitals of a version 1

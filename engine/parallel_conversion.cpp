@@ -293,7 +293,7 @@ private:
     std::string* output_ = nullptr;
     std::string* notes_ = nullptr;
     std::vector<PersonKey>* met_ = nullptr;
-    std::string keyRoom_;
+    PersonKeyRoom keyRoom_;
     LineWriter outputWriter_{[this](std::string_view bytes) {
                                  output_->append(bytes);
                                  return true;

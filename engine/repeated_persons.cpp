@@ -1,7 +1,6 @@
 // Telling a person met in an earlier report of a run, so that several reports give each person once.
 #include "repeated_persons.h"
 
-#include <bit>
 #include <utility>
 #include <cstring>
 #include <string_view>
@@ -51,32 +50,6 @@ private:
     std::uint64_t count_ = 0;
 };
 
-// The name as it is compared: the letters Vok writes (DOS bytes read as the letters they are),
-// lower case, with single spaces.
-void AppendComparedName(std::string& out, std::string_view field) {
-    const std::size_t start = out.size();
-    AppendGedcomText(out, field);
-    std::size_t to = start;
-    bool space = false;
-    for (std::size_t from = start; from < out.size(); ++from) {
-        auto byte = static_cast<unsigned char>(out[from]);
-        if (byte == ' ') {
-            space = true;
-            continue;
-        }
-        if (space && to > start) out[to++] = ' ';
-        space = false;
-        if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
-        // U+00C0-U+00DE (À-Þ, not ×) in UTF-8: C3 80-9E; their small letters are C3 A0-BE.
-        if (byte >= 0x80 && byte <= 0x9E && byte != 0x97 && to > start &&
-            static_cast<unsigned char>(out[to - 1]) == 0xC3) {
-            byte += 0x20;
-        }
-        out[to++] = static_cast<char>(byte);
-    }
-    out.resize(to);
-}
-
 constexpr std::uint64_t kWholeNumber = std::uint64_t{1} << 63;
 constexpr std::uint64_t kPastHundred = std::uint64_t{1} << 62;  // YYYYMMDD+NNNC
 
@@ -89,7 +62,7 @@ bool IsFree(const PersonKey& slot) { return slot.first == 0 && slot.second == 0;
 
 }  // namespace
 
-PersonKey PersonKeyOf(const DeathRecord& record, std::string& room) {
+PersonKey PersonKeyOf(const DeathRecord& record, PersonKeyRoom& room) {
     PersonKey key;
     if (IsWholePersonnr(record.Personnr)) {
         const std::string_view number = Trim(record.Personnr);
@@ -98,13 +71,15 @@ PersonKey PersonKeyOf(const DeathRecord& record, std::string& room) {
             if (c >= '0' && c <= '9') digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
         }
         key.first = kWholeNumber | (number[8] == '+' ? kPastHundred : 0) | digits;
-        room.clear();
-        AppendComparedName(room, record.Efternamn);
-        room.push_back('\0');
-        AppendComparedName(room, record.Fornamn);
-        Hasher name(1);
-        name.Add(room);
-        key.second = name.Value();
+        // The name as a person's identity compares it, as the GEDCOM identifier does.
+        std::string& name = room.name;
+        name.clear();
+        AppendIdentityField(name, record.Efternamn, room.decoded, room.codes);
+        name.push_back('\0');
+        AppendIdentityField(name, record.Fornamn, room.decoded, room.codes);
+        Hasher hasher(1);
+        hasher.Add(name);
+        key.second = hasher.Value();
         return key;
     }
     Hasher first(2);
@@ -176,7 +151,7 @@ void PersonRegister::Insert(const PersonKey& key) {
     }
 }
 
-bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, std::string& room,
+bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, PersonKeyRoom& room,
                     PersonKey& key) {
     if (!check.Active()) return false;
     key = PersonKeyOf(record, room);

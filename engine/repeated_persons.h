@@ -23,8 +23,14 @@ struct PersonKey {
     friend bool operator==(const PersonKey&, const PersonKey&) = default;
 };
 
-// room is reused from call to call for the name as it is compared.
-PersonKey PersonKeyOf(const DeathRecord& record, std::string& room);
+// Room for the name as it is compared, reused from record to record.
+struct PersonKeyRoom {
+    std::string name;
+    std::string decoded;
+    std::u32string codes;
+};
+
+PersonKey PersonKeyOf(const DeathRecord& record, PersonKeyRoom& room);
 
 // A set of persons: those of the reports read so far, which any number of threads may read at
 // once while nothing changes it, or those of the report being read, added on one thread. 16
@@ -60,7 +66,7 @@ struct RepeatCheck {
 
 // True when the record is to be left out as a repeat; otherwise, when the check notes the
 // persons met, their key is put in key. room as for PersonKeyOf.
-bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, std::string& room,
+bool LeaveOutRepeat(const RepeatCheck& check, const DeathRecord& record, PersonKeyRoom& room,
                     PersonKey& key);
 
 }  // namespace vok
