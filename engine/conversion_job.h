@@ -26,11 +26,11 @@ struct RecordFormat {
 // format. Its writers hand their blocks to the sinks on threads of their own, or, when told so,
 // on the caller's thread.
 struct ConversionJob : ReaderState, RecordSink {
-    ConversionJob(ByteSource input, ByteSink output, ByteSink notes, OutputKind outputKind,
+    ConversionJob(ByteSink output, ByteSink notes, OutputKind outputKind,
                   ReportVersion reportVersion,
                   LineWriter::Sink where = LineWriter::Sink::Alongside)
-        : input(std::move(input)), output(std::move(output), where),
-          notes(std::move(notes), where), kind(outputKind), version(reportVersion) {}
+        : output(std::move(output), where), notes(std::move(notes), where), kind(outputKind),
+          version(reportVersion) {}
 
     bool Take(DeathRecord& finished, std::int32_t number) override;
     RecordFormat Format() const { return {kind, version, gedcom}; }
@@ -42,7 +42,6 @@ struct ConversionJob : ReaderState, RecordSink {
     // True when the outputs are not whole: a failure above, or a write that failed.
     bool Failed() const { return static_cast<bool>(failure) || output.Failed() || notes.Failed(); }
 
-    LineReader input;
     LineWriter output;
     LineWriter notes;  // written in Export runs only
     OutputKind kind;

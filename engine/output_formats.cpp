@@ -141,8 +141,6 @@ void WriteTrailer(ConversionJob& job) {
     if (job.kind == OutputKind::Gedcom) WriteGedcomTrailer(job.output);
 }
 
-void WriteRecord(ConversionJob& job) { WriteRecord(job, job); }
-
 bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
     PersonKey key;
     if (LeaveOutRepeat(repeats, finished, keyRoom, key)) return false;

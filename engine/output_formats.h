@@ -20,8 +20,4 @@ void WriteHeaders(ConversionJob& job);
 // Writes what follows the last record: the GEDCOM trailer; nothing for the other kinds.
 void WriteTrailer(ConversionJob& job);
 
-// Writes the gathered record in the job's format and clears it with the entry counters; does
-// nothing while Personnr is empty.
-void WriteRecord(ConversionJob& job);
-
 }  // namespace vok

@@ -539,7 +539,7 @@ constexpr std::size_t kLargestKeptBytes = 8 * 1024 * 1024;
 // The reading in order, on the caller's thread: merges each chunk as soon as its own reading is
 // done and writes the oldest once it is filled. False when the run failed.
 bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter,
-                   TextPool& texts, ReaderState& state) {
+                   TextPool& texts, ReaderState& state, const std::atomic<bool>* stop) {
     for (;;) {
         Chunk* write = nullptr;
         Chunk* merge = nullptr;
@@ -578,6 +578,11 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
                 merge->filled = true;
             }
             continue;
+        }
+        // The report may have been read whole long before its last chunks are written.
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            run.FailLocked(std::make_error_code(std::errc::operation_canceled));
+            return false;
         }
         job.output.WriteText(write->output);
         job.notes.WriteText(write->notes);
@@ -648,7 +653,7 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
                 run.FailLocked(noThread);
                 return;
             }
-            whole = MergeAndWrite(run, job, converter, texts, state);
+            whole = MergeAndWrite(run, job, converter, texts, state, options.stop);
         });
     }
     if (!whole || run.failure) {

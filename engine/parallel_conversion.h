@@ -1,6 +1,7 @@
 // Converting a report on several threads, with the same result as reading it line by line.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "conversion_job.h"
@@ -13,6 +14,9 @@ struct ParallelOptions {
     unsigned threads = 2;                // threads that read and format chunks
     std::size_t chunkSize = 256 * 1024;  // bytes of whole lines per chunk, about
     std::size_t chunksInFlight = 0;      // chunks held at once; 0: the threads and three more
+    // Set to stop the run: it then ends before the next chunk is written, failing with
+    // operation_canceled.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Reads the whole report from source and writes its records in the job's format, as

@@ -2,8 +2,10 @@
 // need of it too is in file_names.h.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -50,5 +52,63 @@ void RemoveFile(const std::filesystem::path& name);
 // call, so that an earlier call's error is not taken for it.
 std::error_code LastSystemError();
 void ClearSystemError();
+
+// Reads up to capacity bytes; 0 at the end of the file or on a failure, which error then tells.
+std::size_t ReadBytes(std::FILE* file, char* buffer, std::size_t capacity, std::error_code& error);
+// Writes all the bytes; the reason when they were not all written.
+std::error_code WriteBytes(std::FILE* file, std::string_view bytes);
+// Back to the file's start; false where the file cannot go back (a pipe).
+bool RewindFile(std::FILE* file);
+
+using FileCreator =
+    std::function<FileHandle(const std::filesystem::path& name, std::error_code& error)>;
+
+// A file an output is written into until it is whole: made beside its final name, marked as in
+// use by a lock held for as long as this object lives, so that a later run can tell a leftover of
+// a killed run (no lock held) from the file of a run still going.
+class TemporaryFile {
+public:
+    TemporaryFile();
+    TemporaryFile(TemporaryFile&&) noexcept;
+    TemporaryFile& operator=(TemporaryFile&&) noexcept;
+    ~TemporaryFile();  // closes and removes the file unless it was put in place
+    std::FILE* File() const;
+    const std::filesystem::path& Name() const;
+    std::error_code FlushToDisk();
+    std::error_code PutInPlace(const std::filesystem::path& finalName);
+    std::error_code Discard();
+
+private:
+    friend std::error_code CreateTemporaryBeside(const std::filesystem::path&, const FileCreator&,
+                                                 TemporaryFile&);
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+FileHandle CreateNewForWriting(const std::filesystem::path& name, std::error_code& error);
+FileHandle OpenForReading(const std::filesystem::path& name, std::error_code& error);
+std::error_code CreateTemporaryBeside(const std::filesystem::path& finalName,
+                                      const FileCreator& create, TemporaryFile& made);
+std::error_code CreateTemporaryBeside(const std::filesystem::path& finalName, TemporaryFile& made);
+
+class OutputNameLock {
+public:
+    OutputNameLock();
+    OutputNameLock(OutputNameLock&&) noexcept;
+    OutputNameLock& operator=(OutputNameLock&&) noexcept;
+    ~OutputNameLock();
+    void Release();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+std::error_code LockOutputName(const std::filesystem::path& finalName,
+                               const std::atomic<bool>* stop, OutputNameLock& lock);
+std::filesystem::path OutputTarget(const std::filesystem::path& name,
+                                   std::filesystem::path& pointsTo, std::error_code& error);
+FileHandle OpenSpecialForWriting(const std::filesystem::path& name, const std::atomic<bool>* stop,
+                                 std::error_code& error);
+void IgnoreFileSizeSignal();
 
 }  // namespace vok

@@ -1,18 +1,16 @@
-// One conversion run: resolve the names, open the files safely, write headers and records, close.
+// One conversion run: resolve the names, read the reports, and decide each file's fate in one place.
 #include "run_conversion.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "output_formats.h"
@@ -28,9 +26,9 @@ namespace vok {
 
 namespace {
 
-constexpr std::size_t kExportMarkLength = 3;   // "frl"
-constexpr std::size_t kGedcomMarkLength = 4;   // ".ged"
-constexpr std::size_t kNotesCutLength = 4;     // the characters replaced by ".ant"
+constexpr std::size_t kExportMarkLength = 3;  // "frl"
+constexpr std::size_t kGedcomMarkLength = 4;  // ".ged"
+constexpr std::size_t kNotesCutLength = 4;    // the characters replaced by ".ant"
 
 bool StartsCharacter(char8_t byte) { return (byte & 0xC0) != 0x80; }
 
@@ -48,33 +46,32 @@ std::size_t CharacterCount(std::u8string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }
 
-// The errors are written on the thread that reads or writes and read once the job has ended.
-// A stop asked for ends the reading as the end of the input would, and says so.
-ByteSource FileSource(std::FILE* file, bool& readFailed, std::error_code& error,
-                      const std::atomic<bool>* stop, bool& stopped) {
-    if (file == nullptr) return {};
-    return [file, &readFailed, &error, stop, &stopped](char* buffer, std::size_t capacity) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            stopped = true;
-            return std::size_t{0};
-        }
-        ClearSystemError();
-        const std::size_t count = std::fread(buffer, 1, capacity, file);
-        if (count == 0 && std::ferror(file) != 0) {
-            readFailed = true;
-            error = LastSystemError();
-        }
-        return count;
-    };
+std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
+
+bool StopAsked(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
+// What a throw means, for the one place that catches it: memory running out, or what the system
+// said.
+std::error_code ReasonOfThrow() {
+    try {
+        throw;
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (...) {
+        return OutOfMemory();
+    }
+}
+
+// The first write error is kept: it is the reason told. The sink runs on the writer's thread, and
+// the error is read once the writer has been flushed.
 ByteSink FileSink(std::FILE* file, std::error_code& error) {
     if (file == nullptr) return {};
     return [file, &error](std::string_view bytes) {
-        ClearSystemError();
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (!written && !error) error = LastSystemError();
-        return written;
+        const std::error_code failed = WriteBytes(file, bytes);
+        if (failed && !error) error = failed;
+        return !failed;
     };
 }
 
@@ -82,134 +79,44 @@ ByteSink FileSink(std::FILE* file, std::error_code& error) {
 // report of CR LF lines shows a CR in its first block, so the whole file is only read twice when
 // it has none. The file is read again from its start afterwards.
 LineEnds LineEndsOfFile(std::FILE* file) {
-    if (file == nullptr) return LineEnds::CarriageReturn;
     std::unique_ptr<IoBlock> block = std::make_unique_for_overwrite<IoBlock>();
     LineEnds ends = LineEnds::LineFeed;
-    for (std::size_t count; (count = std::fread(block->bytes, 1, IoBlock::kSize, file)) > 0;) {
+    std::error_code ignored;  // a failing read is told by the reading proper
+    while (const std::size_t count = ReadBytes(file, block->bytes, IoBlock::kSize, ignored)) {
         if (LineEndsOf(std::string_view(block->bytes, count)) == LineEnds::CarriageReturn) {
             ends = LineEnds::CarriageReturn;
             break;
         }
     }
     // Where the file cannot be read again from its start, it is read as it comes, as before.
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return LineEnds::CarriageReturn;
-    return ends;
+    return RewindFile(file) ? ends : LineEnds::CarriageReturn;
 }
 
-// An output while it is written: under a temporary name beside its final one, put in place only
-// when it is whole, and otherwise removed, so that no reader ever finds a part of it and the
-// earlier file of that name is kept. A device or a pipe (/dev/null, say) is written directly.
-class PendingOutput {
-public:
-    PendingOutput() = default;
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-    ~PendingOutput() { Discard(); }
-
-    // Makes the file to write into; false, with the reason, when none can be had.
-    bool Open(const fs::path& finalName, const FileOpener& create, std::error_code& error) {
-        if (IsSpecialFile(finalName)) {
-            ClearSystemError();
-            file_ = OpenForWriting(finalName);
-            if (!file_) error = LastSystemError();
-            return file_ != nullptr;
-        }
-        // Through a symbolic link the file it leads to is replaced, not the link.
-        std::error_code ignored;
-        finalName_ = fs::is_symlink(finalName, ignored) ? fs::canonical(finalName, ignored)
-                                                        : finalName;
-        if (finalName_.empty()) finalName_ = finalName;
-        existed_ = fs::is_regular_file(finalName_, ignored);
-        // Refused now, as opening it for writing would be, rather than after the whole run.
-        error = CheckReplaceable(finalName_);
-        if (error) return false;
-        constexpr unsigned kAttempts = 100;
-        for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-            // The name is kept before the file is made, so that the file is removed however
-            // this ends (memory may run out on the way).
-            temporary_ = TemporaryNameFor(finalName_, attempt);
-            ClearSystemError();
-            file_ = create(temporary_);
-            if (file_) return true;
-            temporary_.clear();
-            error = LastSystemError();
-            if (error != std::errc::file_exists) return false;  // a name taken: try the next
-        }
-        return false;
-    }
-
-    std::FILE* File() const { return file_.get(); }
-    bool Existed() const { return existed_; }
-
-    // Closes the file; false, with the reason, when what was written did not reach the disk.
-    bool Close(std::error_code& error) {
-        if (!file_) return false;
-        ClearSystemError();
-        const bool closed = CloseFile(std::move(file_));
-        if (!closed && !error) error = LastSystemError();
-        return closed;
-    }
-
-    // Puts the closed, whole file in place of the final name.
-    bool PutInPlace(std::error_code& error) {
-        if (temporary_.empty()) return true;  // written directly
-        error = MoveIntoPlace(temporary_, finalName_);
-        if (error) return false;
-        temporary_.clear();
-        return true;
-    }
-
-    // Closes and removes the file unless it is in place; the earlier file stays as it was.
-    void Discard() {
-        file_.reset();
-        if (!temporary_.empty()) RemoveFile(temporary_);
-        temporary_.clear();
-    }
-
-private:
-    FileHandle file_;
-    fs::path finalName_;
-    fs::path temporary_;
-    bool existed_ = false;
-};
-
-// A report of the run: its resolved name, the version it is read as, and its file once open.
-struct ReportToRead {
-    fs::path name;
-    ReportVersion version = ReportVersion::Sdb2;
-    FileHandle file = {};
-};
-
-// Opens an output unless it would destroy a report (or, for the notes, the output). The test
-// comes first, so that the final name is never touched when it names a report.
-bool OpenOutput(PendingOutput& output, const fs::path& name,
-                const std::vector<ReportToRead>& reports, bool& namesInput,
-                const FileOpener& create, std::error_code& error) {
-    namesInput = std::any_of(reports.begin(), reports.end(), [&name](const ReportToRead& report) {
-        return SameFile(name, report.name);
-    });
-    if (namesInput) return false;
-    if (!IsUsableOutputName(name)) {
-        error = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
-    return output.Open(name, create, error);
-}
-
-std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
-
-// Runs body; what it throws makes the outputs incomplete instead of ending the program.
-template <typename Body>
-bool WholeUnlessThrown(ConversionJob& job, Body body) {
-    try {
-        body();
-    } catch (const std::system_error& error) {
-        job.Fail(error.code());
-    } catch (...) {  // memory ran out: std::bad_alloc, or whatever a sink let through
-        job.Fail(OutOfMemory());
-    }
-    return !job.Failed();
+// A report file, opened when its turn comes and closed when the feed is dropped.
+ReportFeed FileReport(const fs::path& name, ReportVersion version, const FileOpener& open) {
+    struct Reading {
+        FileHandle file;
+        std::error_code error;
+    };
+    auto reading = std::make_shared<Reading>();
+    return {version, [name, open, reading](OpenedReport& opened) {
+                std::error_code error;
+                reading->file = open(name, error);
+                if (!reading->file) return error ? error : std::make_error_code(std::errc::io_error);
+                std::FILE* file = reading->file.get();
+                opened.ends = LineEndsOfFile(file);
+                opened.source = [file, reading](char* buffer, std::size_t capacity) {
+                    std::error_code failed;
+                    const std::size_t count = ReadBytes(file, buffer, capacity, failed);
+                    if (failed && !reading->error) reading->error = failed;
+                    return count;
+                };
+                opened.readError = [reading] {
+                    reading->file.reset();  // read to its end: the report is let go at once
+                    return reading->error;
+                };
+                return std::error_code();
+            }};
 }
 
 void ReadLineByLine(LineReader& input, ConversionJob& job) {
@@ -220,115 +127,360 @@ void ReadLineByLine(LineReader& input, ConversionJob& job) {
     }
 }
 
-// Where the summary tells of the report that stopped the run.
-void TellOfReport(ConversionSummary& summary, const std::vector<ReportToRead>& reports,
-                  std::size_t index) {
-    summary.reportIndex = index;
-    summary.inputName = reports[index].name;
-}
-
-// Reads one report of the run into the job's outputs, after the reports before it; a later
-// report is opened first (the first one was, or could not be, before the outputs). False when
-// the outputs cannot be whole (the reason is in the job or the summary).
-bool ReadOneReport(ConversionJob& job, std::vector<ReportToRead>& reports, std::size_t index,
-                   unsigned threads, const ParallelOptions& options, const FileOpener& open,
-                   const std::atomic<bool>* stop, bool& stopped, ConversionSummary& summary) {
-    ReportToRead& report = reports[index];
-    if (index > 0) {
-        ClearSystemError();
-        report.file = open(report.name);
-        if (!report.file) {
-            summary.inputOpened = false;
-            summary.inputError = LastSystemError();
-            TellOfReport(summary, reports, index);
-            return false;
-        }
+// Reads one report after the ones before it; its outcome's state says how it ended.
+void ConvertOneReport(ConversionJob& job, const ReportFeed& feed, const ReadingOptions& options,
+                      ReportOutcome& outcome) {
+    OpenedReport opened;
+    if (const std::error_code error = feed.open(opened)) {
+        outcome.state = ReportState::Unreadable;
+        outcome.reason = error;
+        return;
     }
-    const LineEnds lineEnds = LineEndsOfFile(report.file.get());
-    bool readFailed = false;
-    std::error_code readError;
-    ByteSource source = FileSource(report.file.get(), readFailed, readError, stop, stopped);
+    // Every byte passes here, from a file or from memory: the stop is looked at, and whether
+    // the report held anything at all.
+    bool stopped = false;
+    bool anything = false;
+    const ByteSource source = [&](char* buffer, std::size_t capacity) {
+        if (StopAsked(options.stop)) {
+            stopped = true;
+            return std::size_t{0};
+        }
+        const std::size_t count = opened.source ? opened.source(buffer, capacity) : 0;
+        if (count > 0) anything = true;
+        return count;
+    };
+    const std::uint32_t writtenBefore = job.recordsWritten;
+    const std::uint32_t repeatsBefore = job.repeatsLeftOut;
     bool read = true;
-    if (threads == 1) {
+    if (options.threads <= 1) {
         // Line by line, everything happens on this thread: the reference the parallel reading
         // is held against.
-        LineReader input(std::move(source));
-        input.SetLineEnds(lineEnds);
+        LineReader input(source);
+        input.SetLineEnds(opened.ends);
         ReadLineByLine(input, job);
     } else {
-        read = ConvertInParallel(job, source, lineEnds, options);
+        ParallelOptions parallel;
+        parallel.threads = options.threads;
+        if (options.chunkSize > 0) parallel.chunkSize = options.chunkSize;
+        // GEDCOM writes some three times the report's bytes: chunks of a quarter hold its memory
+        // to what the other outputs take.
+        if (options.chunkSize == 0 && job.kind == OutputKind::Gedcom) parallel.chunkSize /= 4;
+        parallel.stop = options.stop;
+        read = ConvertInParallel(job, source, opened.ends, parallel);
     }
-    report.file.reset();
-    if (readFailed) {
-        summary.inputReadFailed = true;
-        summary.inputError = readError;
-        TellOfReport(summary, reports, index);
+    const std::error_code readError = opened.readError ? opened.readError() : std::error_code();
+    outcome.empty = !anything;
+    outcome.recordsWritten = job.recordsWritten - writtenBefore;
+    outcome.repeatsLeftOut = job.repeatsLeftOut - repeatsBefore;
+    if (stopped || job.failure == std::errc::operation_canceled || StopAsked(options.stop)) {
+        outcome.state = ReportState::Stopped;
+    } else if (readError) {
+        outcome.state = ReportState::Unreadable;
+        outcome.reason = readError;
+    } else if (read && !job.Failed()) {
+        outcome.state = ReportState::ReadWhole;
     }
-    return read && !readFailed && !stopped && !job.Failed();
 }
 
-// Reads and writes the reports into the open outputs; false when they are not whole. A person
-// met in an earlier report is left out. What it throws (memory running out while the job is
-// made) is RunConversion's to tell.
-bool Convert(const ConversionRequest& request, ConversionSummary& summary,
-             std::vector<ReportToRead>& reports, const FileOpener& open, std::FILE* output,
-             std::FILE* notes, std::size_t chunkSize, bool& stopped) {
+// ---- The output files
+
+// An output while it is written: under a temporary name beside its final one, put in place only
+// when the whole run succeeded; a device or a pipe (/dev/null, say) is written directly.
+struct PendingOutput {
+    explicit PendingOutput(FileOutcome& told) : outcome(told) {}
+
+    FileOutcome& outcome;
+    fs::path target;  // where its bytes go: through a symbolic link, the file it leads to
+    TemporaryFile temporary;
+    FileHandle direct;
+
+    std::FILE* File() const { return direct ? direct.get() : temporary.File(); }
+    bool Begun() const { return File() != nullptr; }
+};
+
+// Begins an output unless it would destroy a report (or, for the notes, the output). The test
+// comes first, so that the final name is never touched when it names a report.
+void BeginOutput(PendingOutput& output, const std::vector<fs::path>& reports,
+                 const FileCreator& create, const std::atomic<bool>* stop) {
+    FileOutcome& outcome = output.outcome;
+    const auto refuse = [&outcome](FileRefusal why, std::error_code error = {}) {
+        outcome.refusal = why;
+        outcome.error = error;
+    };
+    const bool namesReport = std::any_of(reports.begin(), reports.end(), [&](const fs::path& r) {
+        return SameFile(outcome.name, r);
+    });
+    if (namesReport) return refuse(FileRefusal::NamesAReport);
+    if (!IsUsableOutputName(outcome.name)) {
+        return refuse(FileRefusal::SystemError, std::make_error_code(std::errc::invalid_argument));
+    }
+    std::error_code error;
+    if (IsSpecialFile(outcome.name)) {
+        output.direct = OpenSpecialForWriting(outcome.name, stop, error);
+        if (error == std::errc::operation_canceled) return refuse(FileRefusal::RunFailed);
+        if (!output.direct) return refuse(FileRefusal::SystemError, error);
+        refuse(FileRefusal::RunFailed);  // until the run is whole
+        return;
+    }
+    output.target = OutputTarget(outcome.name, outcome.pointsTo, error);
+    std::error_code ignored;
+    outcome.earlierFile = fs::is_regular_file(output.target, ignored);
+    if (error == std::errc::no_such_file_or_directory && !outcome.pointsTo.empty()) {
+        return refuse(FileRefusal::DanglingLink);
+    }
+    if (error) return refuse(FileRefusal::SystemError, error);
+    // Refused now, as opening it for writing would be, rather than after the whole run.
+    if ((error = CheckReplaceable(output.target))) return refuse(FileRefusal::SystemError, error);
+    if ((error = CreateTemporaryBeside(output.target, create, output.temporary))) {
+        return refuse(FileRefusal::SystemError, error);
+    }
+    refuse(FileRefusal::RunFailed);  // until the run is whole
+}
+
+// Takes a failed output's temporary file away; one that cannot be removed is named.
+void DropOutput(PendingOutput& output) {
+    if (!output.temporary.File()) return;
+    const fs::path name = output.temporary.Name();
+    if (output.temporary.Discard()) output.outcome.leftBehind = name;
+}
+
+// "lista.ant.vok-ej-klar-gammal.tmp", or where that is too long a short name in its folder
+// (which a later run removes as a leftover, should this run be killed before it does).
+fs::path AsideNameFor(const fs::path& name, unsigned attempt) {
+    const std::string number = attempt == 0 ? std::string() : "-" + std::to_string(attempt + 1);
+    if (attempt < 50) {
+        fs::path::string_type spelt = name.native();
+        const std::string suffix = ".vok-ej-klar-gammal" + number + ".tmp";
+        spelt.append(suffix.begin(), suffix.end());
+        return fs::path(spelt);
+    }
+    return name.parent_path() / ("~vokgammal" + number + ".tmp");
+}
+
+// A second name for the earlier file of name, so that it can come back if what is put in its
+// place must go again; empty where none can be made (a disk without links: then it cannot).
+fs::path KeepAside(const fs::path& name) {
+    std::error_code error;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        fs::path aside = AsideNameFor(name, attempt);
+        fs::create_hard_link(name, aside, error);
+        if (!error) return aside;
+        if (error == std::errc::filename_too_long && attempt < 50) attempt = 49;  // the short one
+        else if (error != std::errc::file_exists) break;
+    }
+    return {};
+}
+
+// The export and its notes go together: the notes file is put in place first, its earlier file
+// kept aside, so that an export that then cannot follow leaves the earlier pair as it was.
+void PutPairInPlace(PendingOutput& output, PendingOutput* notes) {
+    const auto putInPlace = [](PendingOutput& file) {
+        if (file.temporary.File()) {
+            if (const std::error_code error = file.temporary.PutInPlace(file.target)) {
+                file.outcome.refusal = FileRefusal::SystemError;
+                file.outcome.error = error;
+                DropOutput(file);
+                return false;
+            }
+        }
+        file.outcome.refusal = FileRefusal::None;  // in place, or written directly
+        return true;
+    };
+    fs::path aside;
+    const bool notesMoved = notes != nullptr && notes->temporary.File() != nullptr;
+    if (notes != nullptr) {
+        if (notes->outcome.earlierFile && notesMoved) aside = KeepAside(notes->target);
+        if (!putInPlace(*notes)) {
+            output.outcome.refusal = FileRefusal::PartnerFailed;
+            DropOutput(output);
+            if (!aside.empty()) RemoveFile(aside);
+            return;
+        }
+    }
+    if (putInPlace(output)) {
+        if (!aside.empty()) RemoveFile(aside);
+        return;
+    }
+    if (!notesMoved) return;
+    // Back to the earlier notes file, or to none; where the earlier one could not be kept aside,
+    // the new notes stay, and are told as written.
+    std::error_code error;
+    if (!aside.empty()) {
+        fs::rename(aside, notes->target, error);
+    } else if (!notes->outcome.earlierFile) {
+        fs::remove(notes->target, error);
+    } else {
+        return;
+    }
+    if (!error) notes->outcome.refusal = FileRefusal::PartnerFailed;
+}
+
+// The whole run once the names are known; what it throws is RunConversion's to tell.
+void Run(const ConversionRequest& request, const FileOpeners& openers, std::size_t chunkSize,
+         ConversionSummary& summary) {
+    const bool exporting = summary.kind == OutputKind::Export;
+    // A missing report leaves every file as it was.
+    for (ReportOutcome& report : summary.reports) {
+        if (!IsOrdinaryFile(report.name)) {
+            report.state = ReportState::Missing;
+            return;
+        }
+    }
+    std::vector<fs::path> reportNames;
+    std::vector<ReportFeed> feeds;
+    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+        reportNames.push_back(summary.reports[i].name);
+        feeds.push_back(FileReport(summary.reports[i].name, request.reports[i].version,
+                                   openers.forReading));
+    }
+
+    PendingOutput output(summary.output);
+    std::optional<PendingOutput> notes;
+    BeginOutput(output, reportNames, openers.forWriting, request.stop);
+    if (exporting) {
+        notes.emplace(*summary.notes);
+        // Two writers on one file would interleave into nonsense: the export file wins.
+        if (SameFile(summary.notes->name, summary.output.name)) {
+            summary.notes->refusal = FileRefusal::NamesTheOutput;
+        } else {
+            BeginOutput(*notes, reportNames, openers.forWriting, request.stop);
+        }
+    }
+    const bool outputBegun = output.Begun();
+    const bool notesBegun = !notes || notes->Begun();
+    summary.stopped = StopAsked(request.stop);
+    // Nothing is read for an output that cannot be written, nor for half a pair.
+    if (!outputBegun || !notesBegun || summary.stopped) {
+        for (PendingOutput* file : {&output, notes ? &*notes : nullptr}) {
+            if (file == nullptr) continue;
+            if (summary.stopped) {
+                file->outcome.refusal = FileRefusal::RunFailed;
+                file->outcome.error = {};
+            } else if (file->Begun()) {
+                file->outcome.refusal = FileRefusal::PartnerFailed;
+            }
+            DropOutput(*file);
+        }
+        return;
+    }
+
+    std::error_code outputError;
+    std::error_code notesError;
     const unsigned threads = ThreadsFor(request.threads);
-    ConversionJob job(ByteSource{}, FileSink(output, summary.outputError),
-                      FileSink(notes, summary.notesError), summary.kind, reports.front().version,
-                      threads == 1 ? LineWriter::Sink::OnThisThread
-                                   : LineWriter::Sink::Alongside);
+    ConversionJob job(FileSink(output.File(), outputError),
+                      notes ? FileSink(notes->File(), notesError) : ByteSink{}, summary.kind,
+                      request.reports.front().version,
+                      threads == 1 ? LineWriter::Sink::OnThisThread : LineWriter::Sink::Alongside);
     job.gedcom = request.gedcom;
-    job.outputHeaderName = NameInWindows1252(summary.outputName);
-    job.notesHeaderName = NameInWindows1252(summary.notesName);
-    ParallelOptions options;
-    options.threads = threads;
-    if (chunkSize > 0) options.chunkSize = chunkSize;
-    // GEDCOM writes some three times the report's bytes: chunks of a quarter hold its memory
-    // to what the other outputs take.
-    if (chunkSize == 0 && summary.kind == OutputKind::Gedcom) options.chunkSize /= 4;
-    PersonRegister persons;  // of the reports read so far
-    bool whole = WholeUnlessThrown(job, [&] {
+    job.outputHeaderName = NameInWindows1252(summary.output.name);
+    if (notes) job.notesHeaderName = NameInWindows1252(summary.notes->name);
+    bool whole = ConvertReports(job, feeds, {threads, chunkSize, request.stop}, summary.reports);
+    summary.recordsWritten = job.recordsWritten;
+    summary.repeatsLeftOut = job.repeatsLeftOut;
+    feeds.clear();  // every report let go
+
+    // The bytes must be on the disk before the name leads to them.
+    const auto finish = [](PendingOutput& file, std::error_code& error) {
+        if (!error && file.temporary.File()) error = file.temporary.FlushToDisk();
+        return !error;
+    };
+    whole = finish(output, outputError) && whole;
+    if (notes) whole = finish(*notes, notesError) && whole;
+    summary.stopped =
+        StopAsked(request.stop) ||
+        std::any_of(summary.reports.begin(), summary.reports.end(),
+                    [](const ReportOutcome& r) { return r.state == ReportState::Stopped; });
+
+    if (!whole || summary.stopped) {
+        // Which reason wins, for each file: its own write error; the stop; a report not read
+        // whole; the other file's write error; what else failed (memory, above all).
+        const bool reportFailed =
+            std::any_of(summary.reports.begin(), summary.reports.end(),
+                        [](const ReportOutcome& r) { return r.state == ReportState::Unreadable; });
+        const auto failFile = [&](PendingOutput& file, std::error_code own, std::error_code other) {
+            FileOutcome& outcome = file.outcome;
+            outcome.error = {};
+            if (own) {
+                outcome.refusal = FileRefusal::SystemError;
+                outcome.error = own;
+            } else if (summary.stopped || reportFailed) {
+                outcome.refusal = FileRefusal::RunFailed;
+            } else if (other) {
+                outcome.refusal = FileRefusal::PartnerFailed;
+            } else {
+                outcome.refusal = FileRefusal::SystemError;
+                outcome.error = job.failure ? job.failure : OutOfMemory();
+            }
+            DropOutput(file);
+        };
+        failFile(output, outputError, notesError);
+        if (notes) failFile(*notes, notesError, outputError);
+        return;
+    }
+    // A run that wrote no person leaves the earlier files of the pair as they were; without any,
+    // the header-only files stand.
+    const bool earlier = summary.output.earlierFile || (notes && summary.notes->earlierFile);
+    if (summary.recordsWritten == 0 && earlier) {
+        summary.output.refusal = FileRefusal::NoPerson;
+        DropOutput(output);
+        if (notes) {
+            summary.notes->refusal = FileRefusal::NoPerson;
+            DropOutput(*notes);
+        }
+        return;
+    }
+    // Runs onto the same name put their files in place one after the other.
+    OutputNameLock lock;
+    const fs::path& lockName = output.target.empty() ? summary.output.name : output.target;
+    if (const std::error_code error = LockOutputName(lockName, request.stop, lock)) {
+        summary.stopped = error == std::errc::operation_canceled;
+        for (PendingOutput* file : {&output, notes ? &*notes : nullptr}) {
+            if (file == nullptr) continue;
+            file->outcome.refusal = summary.stopped ? FileRefusal::RunFailed : FileRefusal::SystemError;
+            file->outcome.error = summary.stopped ? std::error_code() : error;
+            DropOutput(*file);
+        }
+        return;
+    }
+    PutPairInPlace(output, notes ? &*notes : nullptr);
+}
+
+}  // namespace
+
+bool ConvertReports(ConversionJob& job, std::span<const ReportFeed> reports,
+                    const ReadingOptions& options, std::span<ReportOutcome> outcomes) {
+    try {
         WriteHeaders(job);
+        PersonRegister persons;  // of the reports read so far
         for (std::size_t i = 0; i < reports.size(); ++i) {
             const bool last = i + 1 == reports.size();
             if (i > 0) StartNextReport(job);
             job.version = reports[i].version;
             job.repeats = {i > 0 ? &persons : nullptr, !last};
-            if (!ReadOneReport(job, reports, i, threads, options, open, request.stop, stopped,
-                               summary)) {
-                return;
-            }
+            ConvertOneReport(job, reports[i], options, outcomes[i]);
+            if (outcomes[i].state != ReportState::ReadWhole) return false;
             if (!last) persons.TakeOver(job.met);
         }
         WriteTrailer(job);
-    });
-    whole = job.output.Flush() && job.notes.Flush() && whole;
-    summary.recordsWritten = job.recordsWritten;
-    summary.repeatsLeftOut = job.repeatsLeftOut;
-    // A write that failed (its sink told why) stopped the run, and so is the reason of the
-    // other output too; otherwise what went wrong on the way is.
-    const std::error_code cause = summary.outputError  ? summary.outputError
-                                  : summary.notesError ? summary.notesError
-                                                       : job.failure;
-    if (!whole && cause) {
-        for (std::error_code* error : {&summary.outputError, &summary.notesError}) {
-            if (!*error) *error = cause;
-        }
+    } catch (...) {
+        job.Fail(ReasonOfThrow());
     }
-    return whole;
+    const bool flushed = job.output.Flush() && job.notes.Flush();
+    return flushed && !job.Failed();
 }
 
-}  // namespace
-
-fs::path TemporaryNameFor(const fs::path& finalName, unsigned attempt) {
-    // "lista.txt.vok-ej-klar.tmp": Vok's, not finished, temporary.
-    fs::path::string_type name = finalName.native();
-    const std::string suffix =
-        ".vok-ej-klar" + (attempt == 0 ? std::string() : "-" + std::to_string(attempt + 1)) +
-        ".tmp";
-    name.append(suffix.begin(), suffix.end());
-    return fs::path(name);
+ReportFeed MemoryReport(std::string_view bytes, ReportVersion version, std::size_t most) {
+    return {version, [bytes, most](OpenedReport& opened) {
+                opened.ends = LineEndsOf(bytes);
+                opened.source = [bytes, most, offset = std::size_t{0}](
+                                    char* buffer, std::size_t capacity) mutable {
+                    const std::size_t count = std::min({capacity, most, bytes.size() - offset});
+                    if (count > 0) std::copy_n(bytes.data() + offset, count, buffer);
+                    offset += count;
+                    return count;
+                };
+                return std::error_code();
+            }};
 }
 
 bool IsUsableOutputName(const fs::path& name) {
@@ -375,22 +527,6 @@ unsigned ThreadsFor(unsigned requested) {
     return cores > kThreadsOfTheirOwn + 1 ? cores - kThreadsOfTheirOwn : 2;
 }
 
-bool ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
-                             const ParallelOptions& options) {
-    return WholeUnlessThrown(job, [&] {
-        WriteHeaders(job);
-        if (ConvertInParallel(job, source, ends, options)) WriteTrailer(job);
-    });
-}
-
-bool ConvertReport(ConversionJob& job) {
-    return WholeUnlessThrown(job, [&] {
-        WriteHeaders(job);
-        ReadLineByLine(job.input, job);
-        WriteTrailer(job);
-    });
-}
-
 ConversionSummary RunConversion(const ConversionRequest& request) {
     return RunConversion(request, ProgramFolder(), FileOpeners{});
 }
@@ -406,120 +542,34 @@ ConversionSummary RunConversion(const ConversionRequest& request, const fs::path
     // Memory may run out anywhere, even here: that is told as the outputs' reason, with the
     // earlier files kept, and never ends the program.
     try {
-        std::vector<ReportToRead> reports;
-        reports.reserve(1 + request.moreReports.size());
-        reports.push_back({ResolveReportName(request.inputName, programFolder), request.version});
-        for (const ReportInput& more : request.moreReports) {
-            reports.push_back({ResolveReportName(more.name, programFolder), more.version});
+        IgnoreFileSizeSignal();
+        summary.reports.resize(request.reports.size());
+        for (std::size_t i = 0; i < request.reports.size(); ++i) {
+            summary.reports[i].name = ResolveReportName(request.reports[i].name, programFolder);
         }
-        summary.reportCount = reports.size();
-        summary.inputName = reports.front().name;
-        summary.outputName = ResolveReportName(request.outputName, programFolder);
-        summary.kind = OutputKindFor(summary.outputName);
+        summary.output.name = ResolveReportName(request.outputName, programFolder);
+        summary.kind = OutputKindFor(summary.output.name);
         if (summary.kind == OutputKind::Export) {
-            summary.notesName = NotesNameFor(summary.outputName);
+            summary.notes.emplace();
+            summary.notes->name = NotesNameFor(summary.output.name);
         }
-        // A missing report leaves every file as it was.
-        for (std::size_t i = 0; i < reports.size(); ++i) {
-            if (!IsOrdinaryFile(reports[i].name)) {
-                TellOfReport(summary, reports, i);
-                return summary;
-            }
+        if (request.reports.empty()) {
+            ReportOutcome none;
+            none.state = ReportState::Missing;
+            summary.reports.push_back(none);
+            return summary;
         }
-        summary.inputFound = true;
-
-        // The first report is opened now; each later one when its turn comes, so that a folder
-        // of many reports never holds more than one open. One report that cannot be opened gives
-        // outputs of the headers alone, as it always has; of several, a report that cannot be
-        // opened would leave its persons out unseen, so nothing is written.
-        ClearSystemError();
-        reports.front().file = openers.forReading(reports.front().name);
-        summary.inputOpened = reports.front().file != nullptr;
-        if (!summary.inputOpened) summary.inputError = LastSystemError();
-        if (!summary.inputOpened && reports.size() > 1) return summary;
-        PendingOutput output;
-        PendingOutput notes;
-        summary.outputOpened = OpenOutput(output, summary.outputName, reports,
-                                          summary.outputIsInput, openers.forWriting,
-                                          summary.outputError);
-        summary.outputExisted = output.Existed();
-        if (summary.kind == OutputKind::Export) {
-            // Two writers on one file would interleave into nonsense: the export file wins.
-            summary.notesIsOutput = SameFile(summary.notesName, summary.outputName);
-            if (!summary.notesIsOutput) {
-                summary.notesOpened = OpenOutput(notes, summary.notesName, reports,
-                                                 summary.notesIsInput, openers.forWriting,
-                                                 summary.notesError);
-                summary.notesExisted = notes.Existed();
-            }
-        }
-
-        bool stopped = false;
-        bool whole = Convert(request, summary, reports, openers.forReading, output.File(),
-                             notes.File(), chunkSize, stopped);
-        reports.clear();
-        whole = output.Close(summary.outputError) == summary.outputOpened && whole;
-        whole = notes.Close(summary.notesError) == summary.notesOpened && whole;
-        summary.interrupted = stopped;
-        // A report not read to its end gives outputs that are not whole either.
-        whole = whole && !stopped && !summary.inputReadFailed &&
-                (summary.inputOpened || summary.reportCount == 1);
-
-        // The export and its notes go together: both are put in place, or neither (the earlier
-        // pair stays in step).
-        if (!whole) {
-            const std::error_code reason =
-                summary.outputError  ? summary.outputError
-                : summary.notesError ? summary.notesError
-                : stopped ? std::make_error_code(std::errc::operation_canceled)
-                : summary.inputReadFailed || !summary.inputOpened ? summary.inputError
-                                          : OutOfMemory();
-            if (summary.outputOpened && !summary.outputError) summary.outputError = reason;
-            if (summary.notesOpened && !summary.notesError) summary.notesError = reason;
-            return summary;  // the temporary files are removed on the way out
-        }
-        summary.outputWritten = summary.outputOpened && output.PutInPlace(summary.outputError);
-        summary.notesWritten = summary.notesOpened && notes.PutInPlace(summary.notesError);
+        Run(request, openers, chunkSize, summary);
     } catch (...) {
-        // Memory ran out (or the system refused something) outside the conversion's own
-        // reading and writing, perhaps before the kind was known: no output is put in place.
-        std::error_code reason = OutOfMemory();
-        try {
-            throw;
-        } catch (const std::system_error& error) {
-            reason = error.code();
-        } catch (...) {
+        // Every file not put in place is told with the reason.
+        const std::error_code reason = ReasonOfThrow();
+        for (FileOutcome* file : {&summary.output, summary.notes ? &*summary.notes : nullptr}) {
+            if (file == nullptr || file->Written()) continue;
+            file->refusal = FileRefusal::SystemError;
+            file->error = reason;
         }
-        summary.outputWritten = false;
-        summary.notesWritten = false;
-        if (!summary.outputError) summary.outputError = reason;
-        if (!summary.notesError) summary.notesError = reason;
     }
     return summary;
-}
-
-std::u8string DescribeFileError(std::error_code error) {
-    if (error == std::errc::no_such_file_or_directory) return u8"mappen eller filen finns inte";
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-        return u8"du saknar beh\u00f6righet, eller filen \u00e4r skrivskyddad eller anv\u00e4nds av ett annat program";
-    }
-    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) {
-        return u8"disken \u00e4r full";
-    }
-    if (error == std::errc::read_only_file_system) return u8"disken \u00e4r skrivskyddad";
-    if (error == std::errc::is_a_directory) return u8"det \u00e4r en mapp, inte en fil";
-    if (error == std::errc::not_a_directory) return u8"en del av s\u00f6kv\u00e4gen \u00e4r ingen mapp";
-    if (error == std::errc::filename_too_long) return u8"namnet \u00e4r f\u00f6r l\u00e5ngt";
-    if (error == std::errc::invalid_argument) return u8"namnet g\u00e5r inte att anv\u00e4nda";
-    if (error == std::errc::not_enough_memory) return u8"minnet tog slut";
-    if (error == std::errc::operation_canceled) return u8"körningen avbröts";
-    if (error == std::errc::resource_unavailable_try_again) {
-        return u8"systemet gav inga fler trådar";
-    }
-    if (error == std::errc::io_error) return u8"disken gick inte att l\u00e4sa eller skriva";
-    if (!error) return u8"ok\u00e4nt fel";
-    const std::string message = error.message();
-    return u8"systemet svarade: " + std::u8string(message.begin(), message.end());
 }
 
 }  // namespace vok

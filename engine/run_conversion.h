@@ -1,11 +1,15 @@
-// One conversion run from request to closed files: the engine's inside, for its tests.
+// One conversion run from request to files in place: the engine's inside, for its tests and fuzz
+// targets, which feed reports from memory through the same path as files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "conversion.h"
 #include "conversion_job.h"
@@ -19,30 +23,48 @@ namespace vok {
 // to the reading ahead, the reading in order and the writing (at least 2). 1 reads line by line.
 unsigned ThreadsFor(unsigned requested);
 
-// Writes the headers, the records of the whole report read on several threads (with the same
-// result as ConvertReport) and the trailer. False when the outputs are not whole (job.failure
-// or the writers say why); throws nothing.
-bool ConvertReportInParallel(ConversionJob& job, const ByteSource& source, LineEnds ends,
-                             const ParallelOptions& options);
-
-// Writes the headers, then lets the reader of the job's version run over the whole input, line
-// by line, on this thread; then the trailer. The job's sources and sinks may be files or memory.
-// False when the outputs are not whole; throws nothing.
-bool ConvertReport(ConversionJob& job);
-
-// How a run opens its files: the system's way, or (in tests) one that fails on purpose. An output
-// is created under a name of its own (forWriting must not open a file that exists), written, and
-// put in the place of its final name once it is whole.
-using FileOpener = std::function<FileHandle(const std::filesystem::path& name)>;
-struct FileOpeners {
-    FileOpener forReading = OpenForReading;
-    FileOpener forWriting = CreateForWriting;
+// A report once opened: its bytes and how its lines end.
+struct OpenedReport {
+    ByteSource source;
+    LineEnds ends = LineEnds::CarriageReturn;
+    // Why a read failed, asked once the reading is over; none when it did not (or cannot fail).
+    std::function<std::error_code()> readError;
 };
 
-// The name an output is written under until it is whole: beside its final name, so that putting
-// it in place is one rename, and telling whoever finds one left by a run that was killed what it
-// is. attempt counts the names already taken (by another run at the same time).
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& finalName, unsigned attempt);
+// A report as a run reads it, opened when its turn comes (a file, or in tests memory).
+struct ReportFeed {
+    ReportVersion version = ReportVersion::Sdb2;
+    // Fills the opened report; the reason when it cannot be opened.
+    std::function<std::error_code(OpenedReport&)> open;
+};
+
+struct ReadingOptions {
+    unsigned threads = 1;       // as ThreadsFor gives them: 1 reads line by line on this thread
+    std::size_t chunkSize = 0;  // 0: the usual
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// The reading of every run: writes the headers, reads each report in turn as its version into
+// the job's outputs (leaving out a person met in an earlier report, the numbers running on), then
+// the trailer. outcomes holds one entry for each report, whose state and counts it sets (the
+// names are the caller's). True when the outputs are whole; otherwise a report could not be read
+// whole or the run was stopped (its outcome says so), or the job's failure tells why (memory, a
+// write). Throws nothing.
+bool ConvertReports(ConversionJob& job, std::span<const ReportFeed> reports,
+                    const ReadingOptions& options, std::span<ReportOutcome> outcomes);
+
+// A report held in memory (which must outlive the run), giving at most `most` bytes a read.
+ReportFeed MemoryReport(std::string_view bytes, ReportVersion version,
+                        std::size_t most = static_cast<std::size_t>(-1));
+
+// How a run opens its files: the system's way, or (in tests) one that fails on purpose.
+using FileOpener = std::function<FileHandle(const std::filesystem::path& name, std::error_code&)>;
+struct FileOpeners {
+    FileOpener forReading = [](const std::filesystem::path& name, std::error_code& error) {
+        return OpenForReading(name, error);
+    };
+    FileCreator forWriting = CreateNewForWriting;  // a new file under a name that must not exist
+};
 
 // RunConversion with the way files are opened given, and the chunks' size (0: the usual).
 ConversionSummary RunConversion(const ConversionRequest& request,

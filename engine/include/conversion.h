@@ -1,49 +1,102 @@
-// The engine's surface for its callers: the request, what a run did, and the run itself.
+// The engine's surface for its callers: the request, what a run did to each file, and the run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "death_record.h"
 
 namespace vok {
 
-// What a run did, for the window's and the command-line converter's messages.
-struct ConversionSummary {
-    // With several reports the input fields tell of the first that was missing or failed (when
-    // one did), and otherwise of the first; reportIndex says which (0: the first).
-    std::size_t reportCount = 1;
-    std::size_t reportIndex = 0;
-    std::filesystem::path inputName;  // resolved
-    bool inputFound = false;     // passed the existence test
-    bool inputOpened = false;
-    bool inputReadFailed = false;  // a read failed before the end of the input
-    OutputKind kind = OutputKind::Table;
-    std::filesystem::path outputName;  // resolved
-    std::filesystem::path notesName;   // resolved, Export runs only
-    // Outputs are written under a temporary name and put in place only when whole: a file not
-    // written leaves the earlier file of its name as it was.
-    bool outputOpened = false;  // its temporary file was made
-    bool notesOpened = false;
-    bool outputExisted = false;  // an earlier file of that name was there (and is kept when the
-    bool notesExisted = false;   // output is not written)
-    bool outputWritten = false;  // whole and in place
-    bool notesWritten = false;
-    bool outputIsInput = false;  // refused because it names the input (one of the reports)
-    bool notesIsInput = false;
-    bool notesIsOutput = false;  // refused because it names the output file
-    bool interrupted = false;    // stopped on request: nothing was put in place
-    std::uint32_t recordsWritten = 0;  // persons written
-    std::uint32_t repeatsLeftOut = 0;  // persons met again in a later report, not written again
-    // Why a file failed, as the system told it, where it did: the input that could not be read,
-    // an output that could not be opened, written or closed.
-    std::error_code inputError;
-    std::error_code outputError;
-    std::error_code notesError;
+// What became of one report of the run.
+enum class ReportState {
+    NotReached,  // the run ended before its turn
+    ReadWhole,   // read to its end
+    Missing,     // no ordinary file of that name: nothing of the run was written
+    Unreadable,  // could not be opened or read to its end: reason says why
+    Stopped,     // the run was stopped while it was read
 };
+
+struct ReportOutcome {
+    std::filesystem::path name;  // resolved
+    ReportState state = ReportState::NotReached;
+    std::error_code reason;           // Unreadable only
+    std::uint32_t recordsWritten = 0;  // persons written from it
+    std::uint32_t repeatsLeftOut = 0;  // persons of it met in an earlier report
+    // Whether its bytes held anything at all: a report that is not empty and gave no person was
+    // most likely read as the wrong version, or is no report.
+    bool empty = true;
+};
+
+// Why an output file was not put in place.
+enum class FileRefusal {
+    None,            // written: the whole new file is in place
+    NamesAReport,    // it would have replaced one of the reports
+    NamesTheOutput,  // the notes file would have been the export itself
+    NoPerson,        // no person was written, so the earlier file is kept
+    DanglingLink,    // a symbolic link to a place whose folder does not exist: pointsTo
+    SystemError,     // the system refused to make, write or put it in place: error
+    RunFailed,       // a report could not be read whole, or the run was stopped
+    PartnerFailed,   // the other file of the export pair was not written, so neither is
+};
+
+// What became of one output file: written, or not written with the earlier file of its name
+// kept as it was (or none there was).
+struct FileOutcome {
+    std::filesystem::path name;  // resolved, as typed or formed
+    FileRefusal refusal = FileRefusal::RunFailed;
+    bool earlierFile = false;  // a file of that name was there before the run
+    std::error_code error;     // SystemError: the system's reason
+    std::filesystem::path pointsTo;  // DanglingLink: where the link points
+    // A temporary file that could not be removed after a failure, to be named to the user.
+    std::filesystem::path leftBehind;
+
+    bool Written() const { return refusal == FileRefusal::None; }
+};
+
+// What a run did, for the windows' and the command-line converter's messages.
+struct ConversionSummary {
+    std::vector<ReportOutcome> reports;  // one for each report of the request, in its order
+    OutputKind kind = OutputKind::Table;
+    FileOutcome output;
+    std::optional<FileOutcome> notes;  // Export runs only
+    bool stopped = false;              // a stop was asked for and obeyed
+    std::uint32_t recordsWritten = 0;  // persons written, over all reports
+    std::uint32_t repeatsLeftOut = 0;  // persons met again in a later report, not written again
+};
+
+// One thing to tell about a run, in the order told. The front ends word them; what is to be told
+// and in which order is decided once, here.
+enum class ProblemKind {
+    ReportMissing,      // report: which; nothing was written
+    ReportUnreadable,   // report, error
+    RunStopped,         // the run was stopped: nothing put in place
+    FileNamesAReport,   // file
+    NotesNamesOutput,   // file (the notes)
+    FileNotWritten,     // file, error: the system's reason (or pointsTo for a dangling link)
+    // A report read whole that gave no person, not even one met before (report: which). file is
+    // the output: refused as NoPerson when its earlier file was kept.
+    ReportWithoutPersons,
+    PartnerNotWritten,  // file: held back because the other of the pair was not written
+};
+
+struct Problem {
+    ProblemKind kind = ProblemKind::FileNotWritten;
+    std::size_t report = 0;             // a report's problem: its index
+    const FileOutcome* file = nullptr;  // the file told of, where the problem is a file's
+};
+
+// The problems of a run, in the order they are told; none after a run that wrote every file and
+// found persons in every report.
+std::vector<Problem> ProblemsOf(const ConversionSummary& summary);
+
+// True when every output of the run is in place.
+bool AllWritten(const ConversionSummary& summary);
 
 // Why a file could not be used, in words a genealogist understands (Swedish, UTF-8): "mappen
 // finns inte", "disken är full", "du saknar behörighet", ...
@@ -60,10 +113,11 @@ OutputKind OutputKindFor(const std::filesystem::path& outputName);
 // The output name less its last four characters, followed by ".ant".
 std::filesystem::path NotesNameFor(const std::filesystem::path& outputName);
 
-// Reads the report named in the request and writes its records; names without a folder are
+// Reads the reports named in the request and writes their records; names without a folder are
 // taken from the program's folder. The caller shows the busy pointer around the call (the engine
-// knows no toolkit). Nothing is thrown, not even when memory runs out: every failure is in the
-// summary, and each output is either written whole or not at all.
+// knows no toolkit). Nothing is thrown, not even when memory runs out: every outcome is in the
+// summary, and each output is either written whole or not at all, the export and its notes file
+// together.
 ConversionSummary RunConversion(const ConversionRequest& request);
 
 // The same, with the folder for names without a folder given.

@@ -16,7 +16,7 @@ enum class OutputKind { Table, Export, Gedcom };
 // The GEDCOM standard a Gedcom output follows.
 enum class GedcomVersion { V551, V70 };
 
-// A report after the first of a run, with the version it is read as.
+// A report of a run, with the version it is read as.
 struct ReportInput {
     std::filesystem::path name;  // as typed
     ReportVersion version = ReportVersion::Sdb2;
@@ -25,17 +25,15 @@ struct ReportInput {
 // What the window (or the command-line converter) hands to RunConversion. The names are
 // kept exactly as typed; RunConversion does the resolving.
 struct ConversionRequest {
-    std::filesystem::path inputName;  // the report (the first, when there are several)
+    // Read in this order into the same outputs. A person already met in an earlier report is not
+    // written again; the records' numbers run on.
+    std::vector<ReportInput> reports;
     std::filesystem::path outputName;
-    ReportVersion version = ReportVersion::Sdb2;  // of inputName
     GedcomVersion gedcom = GedcomVersion::V551;  // for an output name ending in ".ged"
     unsigned threads = 0;  // 0: every core of the machine; 1: line by line on this thread only
-    // Set (by a signal handler, say) to stop the run: it then stops reading, writes nothing in
-    // place and says so. None: the run cannot be stopped.
+    // Set (by a signal handler, say) to stop the run: it then stops, puts nothing in place and
+    // says so. None: the run cannot be stopped.
     const std::atomic<bool>* stop = nullptr;
-    // Further reports, read after the first into the same outputs, in this order. A person
-    // already met in an earlier report is not written again; the records' numbers run on.
-    std::vector<ReportInput> moreReports = {};
 };
 
 // One dead person, as thirteen Windows-1252 texts in the column order of the table file.

@@ -1,0 +1,105 @@
+// What there is to tell about a run, decided once for the windows and the command-line converter.
+#include <algorithm>
+#include <string>
+
+#include "conversion.h"
+
+namespace vok {
+
+namespace {
+
+void AddFileProblems(const FileOutcome& file, std::vector<Problem>& problems) {
+    switch (file.refusal) {
+        case FileRefusal::None:
+        case FileRefusal::NoPerson:  // told once for the run
+            return;
+        case FileRefusal::NamesAReport:
+            problems.push_back({ProblemKind::FileNamesAReport, 0, &file});
+            return;
+        case FileRefusal::NamesTheOutput:
+            problems.push_back({ProblemKind::NotesNamesOutput, 0, &file});
+            return;
+        case FileRefusal::PartnerFailed:
+            problems.push_back({ProblemKind::PartnerNotWritten, 0, &file});
+            return;
+        case FileRefusal::DanglingLink:
+        case FileRefusal::SystemError:
+        case FileRefusal::RunFailed:  // its reason is told of the report or the stop, if any
+            problems.push_back({ProblemKind::FileNotWritten, 0, &file});
+            return;
+    }
+}
+
+}  // namespace
+
+std::vector<Problem> ProblemsOf(const ConversionSummary& summary) {
+    std::vector<Problem> problems;
+    // A missing report stops the run before anything is begun: that is all there is to tell.
+    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+        if (summary.reports[i].state == ReportState::Missing) {
+            return {{ProblemKind::ReportMissing, i, nullptr}};
+        }
+    }
+    bool runFailed = summary.stopped;
+    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+        if (summary.reports[i].state == ReportState::Unreadable) {
+            problems.push_back({ProblemKind::ReportUnreadable, i, nullptr});
+            runFailed = true;
+        }
+    }
+    if (summary.stopped) problems.push_back({ProblemKind::RunStopped, 0, nullptr});
+    for (const FileOutcome* file : {&summary.output, summary.notes ? &*summary.notes : nullptr}) {
+        if (file == nullptr) continue;
+        // A file held back by the report or the stop told above needs no word of its own.
+        if (file->refusal == FileRefusal::RunFailed && runFailed) continue;
+        AddFileProblems(*file, problems);
+    }
+    const bool allRead =
+        std::all_of(summary.reports.begin(), summary.reports.end(),
+                    [](const ReportOutcome& report) { return report.state == ReportState::ReadWhole; });
+    if (!problems.empty() || !allRead) return problems;
+    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+        const ReportOutcome& report = summary.reports[i];
+        if (report.recordsWritten == 0 && report.repeatsLeftOut == 0) {
+            problems.push_back({ProblemKind::ReportWithoutPersons, i, &summary.output});
+        }
+    }
+    return problems;
+}
+
+bool AllWritten(const ConversionSummary& summary) {
+    return summary.output.Written() && (!summary.notes || summary.notes->Written());
+}
+
+std::u8string DescribeFileError(std::error_code error) {
+    if (error == std::errc::no_such_file_or_directory) return u8"mappen eller filen finns inte";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return u8"du saknar beh\u00f6righet, eller filen \u00e4r skrivskyddad eller anv\u00e4nds av ett annat program";
+    }
+    if (error == std::errc::no_space_on_device) return u8"disken \u00e4r full";
+    if (error == std::errc::file_too_large) {
+        return u8"filen blev f\u00f6r stor f\u00f6r systemets gr\u00e4ns";
+    }
+    if (error == std::errc::read_only_file_system) return u8"disken \u00e4r skrivskyddad";
+    if (error == std::errc::is_a_directory) return u8"det \u00e4r en mapp, inte en fil";
+    if (error == std::errc::not_a_directory) return u8"en del av s\u00f6kv\u00e4gen \u00e4r ingen mapp";
+    if (error == std::errc::filename_too_long) return u8"namnet \u00e4r f\u00f6r l\u00e5ngt";
+    if (error == std::errc::invalid_argument) return u8"namnet g\u00e5r inte att anv\u00e4nda";
+    if (error == std::errc::not_enough_memory) return u8"minnet tog slut";
+    if (error == std::errc::operation_canceled) return u8"k\u00f6rningen avbr\u00f6ts";
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return u8"en symbolisk l\u00e4nk leder i en cirkel";
+    }
+    if (error == std::errc::timed_out) {
+        return u8"en annan k\u00f6rning skriver samma fil och blev inte klar";
+    }
+    if (error == std::errc::resource_unavailable_try_again) {
+        return u8"systemet gav inga fler tr\u00e5dar";
+    }
+    if (error == std::errc::io_error) return u8"disken gick inte att l\u00e4sa eller skriva";
+    if (!error) return u8"ok\u00e4nt fel";
+    const std::string message = error.message();
+    return u8"systemet svarade: " + std::u8string(message.begin(), message.end());
+}
+
+}  // namespace vok
