@@ -142,11 +142,8 @@ void WriteTrailer(ConversionJob& job) {
 }
 
 bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
-    PersonKey key;
-    if (LeaveOutRepeat(repeats, finished, keyRoom, key)) return false;
-    if (repeats.noteMet) met.Add(key);
-    WriteFinishedRecord(Format(), output, notes, scratch, finished, number);
-    return true;
+    return WriteUnlessRepeat(Format(), repeats, keyRoom, output, notes, scratch, finished, number,
+                             [this](const PersonKey& key) { met.Add(key); });
 }
 
 }  // namespace vok

@@ -13,6 +13,20 @@ namespace vok {
 void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
                          GedcomScratch& scratch, DeathRecord& record, std::int32_t number);
 
+// How every sink of a run takes a finished record: a person met in an earlier report is left out
+// (false); any other is written in the format and, when the persons are noted for the reports
+// after, its key goes to note.
+template <typename Note>
+bool WriteUnlessRepeat(const RecordFormat& format, const RepeatCheck& repeats, PersonKeyRoom& room,
+                       LineWriter& output, LineWriter& notes, GedcomScratch& scratch,
+                       DeathRecord& record, std::int32_t number, Note note) {
+    PersonKey key;
+    if (LeaveOutRepeat(repeats, record, room, key)) return false;
+    if (repeats.noteMet) note(key);
+    WriteFinishedRecord(format, output, notes, scratch, record, number);
+    return true;
+}
+
 // Writes the header row (Table), the two header blocks (Export) or the GEDCOM header with its
 // submitter and source records (Gedcom).
 void WriteHeaders(ConversionJob& job);

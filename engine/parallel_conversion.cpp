@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_reason.h"
 #include "output_formats.h"
 #include "sdb1_reader.h"
 #include "sdb2_reader.h"
@@ -50,8 +51,15 @@ struct ChunkBytes {
     }
 };
 
+// Where a chunk is on its way, changed under the run's mutex: read, its own reading taken by a
+// worker and done, put in order after the chunks before it, then (when its own reading held)
+// its texts put together by a worker, and written.
+enum class ChunkStage { Read, Parsing, Parsed, Merged, Filling, Filled };
+
 struct Chunk {
-    ChunkBytes bytes;  // whole lines; only the report's last line may lack its end
+    ChunkBytes bytes;
+    ChunkStage stage = ChunkStage::Read;
+    bool isFirst = false;  // the report's first chunk, read from its very start  // whole lines; only the report's last line may lack its end
 
     // The chunk's own reading, from start (where a record was first written in it; kNoStart when
     // none was) to its end, with the state empty at start and the counters from 0: its records
@@ -63,7 +71,6 @@ struct Chunk {
     std::vector<NumberHole> notesHoles;
     std::vector<PersonKey> met;  // the persons of its records, in a run of several reports
     ReaderState end;
-    bool parsed = false;
 
     // In order: the records before start, read with the state the chunks before left (and the
     // rest of the chunk, when its own reading does not hold there), formatted and numbered.
@@ -72,13 +79,6 @@ struct Chunk {
     std::vector<PersonKey> orderedMet;
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
-    bool filled = false;  // put together, numbers and all: ready to be written
-
-    // Under the run's mutex: which tasks a worker has taken.
-    bool isFirst = false;  // the report's first chunk, read from its very start
-    bool parsing = false;
-    bool filling = false;
-
 };
 
 // Calls line(text, next) for each line in [offset, limit), next being where the following line
@@ -262,12 +262,10 @@ private:
         bool Take(DeathRecord& record, std::int32_t number) override {
             wrote = true;
             if (searching) return true;
-            PersonKey key;
-            if (LeaveOutRepeat(converter.repeats_, record, converter.keyRoom_, key)) return false;
-            if (converter.repeats_.noteMet) converter.met_->push_back(key);
-            WriteFinishedRecord(converter.format_, converter.outputWriter_,
-                                converter.notesWriter_, converter.scratch_, record, number);
-            return true;
+            ChunkConverter& c = converter;
+            return WriteUnlessRepeat(c.format_, c.repeats_, c.keyRoom_, c.outputWriter_,
+                                     c.notesWriter_, c.scratch_, record, number,
+                                     [&c](const PersonKey& key) { c.met_->push_back(key); });
         }
     };
 
@@ -396,7 +394,6 @@ struct SharedRun {
     }
 };
 
-std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
 
 // Runs body; what it throws (memory running out, above all) fails the run instead of ending the
 // program, as it would on a thread of its own.
@@ -404,10 +401,8 @@ template <typename Body>
 void FailingRunOnThrow(SharedRun& run, Body body) {
     try {
         body();
-    } catch (const std::system_error& error) {
-        run.FailLocked(error.code());
     } catch (...) {
-        run.FailLocked(OutOfMemory());
+        run.FailLocked(ReasonOfThrow());
     }
 }
 
@@ -422,10 +417,10 @@ struct Task {
 Task NextTask(SharedRun& run) {
     for (std::size_t i = 0; i < run.mergedCount; ++i) {
         Chunk& chunk = *run.chunks[i];
-        if (chunk.ownReadingHolds && !chunk.filled && !chunk.filling) return {&chunk, true, false};
+        if (chunk.stage == ChunkStage::Merged) return {&chunk, true, false};
     }
     for (const std::unique_ptr<Chunk>& chunk : run.chunks) {
-        if (!chunk->parsed && !chunk->parsing) return {chunk.get(), false, chunk->isFirst};
+        if (chunk->stage == ChunkStage::Read) return {chunk.get(), false, chunk->isFirst};
     }
     return {};
 }
@@ -444,7 +439,7 @@ void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, const Record
             Task task;
             run.work.wait(lock, [&] { return run.stopping || (task = NextTask(run)).chunk; });
             if (run.stopping) return;
-            (task.fill ? task.chunk->filling : task.chunk->parsing) = true;
+            task.chunk->stage = task.fill ? ChunkStage::Filling : ChunkStage::Parsing;
             lock.unlock();
             bool done = true;
             if (task.fill) {
@@ -459,7 +454,7 @@ void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, const Record
                 run.Fail(OutOfMemory());
                 return;
             }
-            (task.fill ? task.chunk->filled : task.chunk->parsed) = true;
+            task.chunk->stage = task.fill ? ChunkStage::Filled : ChunkStage::Parsed;
             run.progress.notify_all();
         }
     });
@@ -517,10 +512,8 @@ public:
     std::error_code Start(Body body) {
         try {
             threads_.emplace_back(std::move(body));
-        } catch (const std::system_error& error) {
-            return error.code();
         } catch (...) {
-            return OutOfMemory();
+            return ReasonOfThrow();
         }
         return {};
     }
@@ -546,9 +539,10 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
         {
             std::unique_lock lock(run.mutex);
             run.progress.wait(lock, [&] {
-                return run.stopping || (!run.chunks.empty() && run.chunks.front()->filled) ||
+                return run.stopping ||
+                       (!run.chunks.empty() && run.chunks.front()->stage == ChunkStage::Filled) ||
                        (run.mergedCount < run.chunks.size() &&
-                        run.chunks[run.mergedCount]->parsed) ||
+                        run.chunks[run.mergedCount]->stage == ChunkStage::Parsed) ||
                        (run.readingDone && run.chunks.empty());
             });
             if (run.stopping) return false;
@@ -556,7 +550,7 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
                 run.finished = true;
                 return true;
             }
-            if (run.chunks.front()->filled) {
+            if (run.chunks.front()->stage == ChunkStage::Filled) {
                 write = run.chunks.front().get();
             } else {
                 merge = run.chunks[run.mergedCount].get();
@@ -570,12 +564,13 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             std::lock_guard lock(run.mutex);
             ++run.mergedCount;
             if (merge->ownReadingHolds) {
+                merge->stage = ChunkStage::Merged;
                 run.work.notify_one();
             } else {
                 // The reading in order wrote it all.
                 merge->output.swap(merge->orderedOutput);
                 merge->notes.swap(merge->orderedNotes);
-                merge->filled = true;
+                merge->stage = ChunkStage::Filled;
             }
             continue;
         }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_reason.h"
 #include "output_formats.h"
 #include "parallel_conversion.h"
 #include "platform.h"
@@ -46,22 +47,8 @@ std::size_t CharacterCount(std::u8string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }
 
-std::error_code OutOfMemory() { return std::make_error_code(std::errc::not_enough_memory); }
-
 bool StopAsked(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
-}
-
-// What a throw means, for the one place that catches it: memory running out, or what the system
-// said.
-std::error_code ReasonOfThrow() {
-    try {
-        throw;
-    } catch (const std::system_error& error) {
-        return error.code();
-    } catch (...) {
-        return OutOfMemory();
-    }
 }
 
 // The first write error is kept: it is the reason told. The sink runs on the writer's thread, and
@@ -238,10 +225,15 @@ void BeginOutput(PendingOutput& output, const std::vector<fs::path>& reports,
 }
 
 // Takes a failed output's temporary file away; one that cannot be removed is named.
+// Memory may have run out: the file goes even when its name cannot be kept for the message.
 void DropOutput(PendingOutput& output) {
     if (!output.temporary.File()) return;
-    const fs::path name = output.temporary.Name();
-    if (output.temporary.Discard()) output.outcome.leftBehind = name;
+    fs::path name;
+    try {
+        name = output.temporary.Name();
+    } catch (...) {
+    }
+    if (output.temporary.Discard()) output.outcome.leftBehind = std::move(name);
 }
 
 // "lista.ant.vok-ej-klar-gammal.tmp", or where that is too long a short name in its folder
@@ -274,9 +266,16 @@ fs::path KeepAside(const fs::path& name) {
 // The export and its notes go together: the notes file is put in place first, its earlier file
 // kept aside, so that an export that then cannot follow leaves the earlier pair as it was.
 void PutPairInPlace(PendingOutput& output, PendingOutput* notes) {
+    // Nothing may be thrown between the two: the pair would be out of step.
     const auto putInPlace = [](PendingOutput& file) {
         if (file.temporary.File()) {
-            if (const std::error_code error = file.temporary.PutInPlace(file.target)) {
+            std::error_code error;
+            try {
+                error = file.temporary.PutInPlace(file.target);
+            } catch (...) {
+                error = ReasonOfThrow();
+            }
+            if (error) {
                 file.outcome.refusal = FileRefusal::SystemError;
                 file.outcome.error = error;
                 DropOutput(file);
