@@ -7,11 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,6 +28,8 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -348,6 +356,26 @@ FileHandle OpenForWriting(const fs::path& name) {
 #endif
 }
 
+std::size_t ReadBytes(std::FILE* file, char* buffer, std::size_t capacity, std::error_code& error) {
+    errno = 0;
+    const std::size_t count = std::fread(buffer, 1, capacity, file);
+    if (count == 0 && std::ferror(file) != 0) {
+        error = {errno != 0 ? errno : EIO, std::generic_category()};
+    }
+    return count;
+}
+
+std::error_code WriteBytes(std::FILE* file, std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return {};
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+bool RewindFile(std::FILE* file) {
+    std::clearerr(file);
+    return std::fseek(file, 0, SEEK_SET) == 0;
+}
+
 bool CloseFile(FileHandle file) {
     if (!file) return false;
     return std::fclose(file.release()) == 0;
@@ -549,5 +577,761 @@ std::error_code MoveIntoPlace(const fs::path& temporary, const fs::path& name) {
     return {};
 }
 #endif
+
+// Writing outputs safely: temporary files beside the output, the lock on an output name, links,
+// devices and pipes.
+
+namespace {
+
+using NativeString = fs::path::string_type;
+using NativeView = std::basic_string_view<fs::path::value_type>;
+
+constexpr unsigned kTemporaryAttempts = 100;
+// The longest part of a name the common file systems take (NAME_MAX), and Windows' too.
+constexpr std::size_t kLongestNamePart = 255;
+constexpr std::string_view kTemporaryMark = ".vok-ej-klar";  // Vok's, not finished
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::string_view kLongestTemporarySuffix = ".vok-ej-klar-100.tmp";
+constexpr std::string_view kLockSuffix = ".vok-las.tmp";
+constexpr std::string_view kShortStart = "~vok";
+constexpr std::size_t kShortDigits = 8;
+constexpr auto kLockPatience = std::chrono::seconds(30);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
+constexpr auto kReaderPoll = std::chrono::milliseconds(20);
+constexpr unsigned kMostLinks = 40;
+
+NativeString Native(std::string_view ascii) { return NativeString(ascii.begin(), ascii.end()); }
+
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+std::error_code Because(std::errc reason) { return std::make_error_code(reason); }
+
+std::uint32_t ProcessNumber() {
+#ifdef _WIN32
+    return static_cast<std::uint32_t>(GetCurrentProcessId());
+#else
+    return static_cast<std::uint32_t>(::getpid());
+#endif
+}
+
+// Different in every call and every process: the time, the process and a count, mixed
+// (splitmix64). Creating with O_EXCL settles the rare clash; std::random_device could throw.
+std::uint32_t RandomNumber() {
+    static std::atomic<std::uint64_t> serial{0};
+    std::uint64_t x =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(ProcessNumber()) << 32) ^
+        (serial.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ULL);
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return static_cast<std::uint32_t>(x);
+}
+
+// FNV-1a over the characters, on Windows of the name in capitals, so that every spelling of one
+// output name comes to the same lock.
+std::uint32_t NameHash(NativeString name) {
+#ifdef _WIN32
+    if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+#endif
+    std::uint32_t hash = 2166136261U;
+    for (const fs::path::value_type c : name) {
+        hash ^= static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<fs::path::value_type>>(c));
+        hash *= 16777619U;
+    }
+    return hash;
+}
+
+fs::path ShortNameBeside(const fs::path& finalName, std::uint32_t number) {
+    NativeString name = Native(kShortStart);
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    for (std::size_t shift = kShortDigits * 4; shift > 0; shift -= 4) {
+        name += static_cast<fs::path::value_type>(kDigits[(number >> (shift - 4)) & 0xFU]);
+    }
+    name += Native(kTemporaryEnd);
+    return finalName.parent_path() / fs::path(name);
+}
+
+// "lista.txt.vok-ej-klar.tmp", then "lista.txt.vok-ej-klar-2.tmp" and on.
+fs::path LongTemporaryName(const fs::path& finalName, unsigned attempt) {
+    NativeString name = finalName.native() + Native(kTemporaryMark);
+    if (attempt > 0) name += Native("-" + std::to_string(attempt + 1));
+    name += Native(kTemporaryEnd);
+    return fs::path(name);
+}
+
+// Whether a name with suffix beside finalName is too long for the system already before it is
+// tried: its last part past the limit, or on Windows the whole name past MAX_PATH (unless it has
+// the long-name prefix).
+bool TooLongWith(const fs::path& finalName, std::string_view suffix) {
+    if (finalName.filename().native().size() + suffix.size() > kLongestNamePart) return true;
+#ifdef _WIN32
+    const NativeString& spelt = finalName.native();
+    if (spelt.rfind(L"\\\\?\\", 0) == 0) return false;
+    std::error_code error;
+    const fs::path whole = fs::absolute(finalName, error);
+    return !error && whole.native().size() + suffix.size() >= MAX_PATH;
+#else
+    return false;
+#endif
+}
+
+bool StartsWithName(NativeView name, NativeView start) {
+    if (name.size() < start.size()) return false;
+#ifdef _WIN32
+    const int length = static_cast<int>(start.size());
+    return CompareStringOrdinal(name.data(), length, start.data(), length, TRUE) == CSTR_EQUAL;
+#else
+    return name.substr(0, start.size()) == start;
+#endif
+}
+
+bool AllOf(NativeView text, bool (*wanted)(fs::path::value_type)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), wanted);
+}
+bool IsDigit(fs::path::value_type c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(fs::path::value_type c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A temporary name that a run onto finalName makes: "<final>.vok-ej-klar[-N].tmp", or in its
+// folder "~vok" and eight hex digits ".tmp". Nothing looser, so that no file of the user's
+// ("~vokabular.tmp") is ever taken for one.
+bool IsTemporaryNameOf(NativeView name, NativeView finalPart) {
+    const NativeString shortStart = Native(kShortStart);
+    const NativeString end = Native(kTemporaryEnd);
+    if (name.size() == shortStart.size() + kShortDigits + end.size() &&
+        name.substr(0, shortStart.size()) == shortStart &&
+        name.substr(name.size() - end.size()) == end &&
+        AllOf(name.substr(shortStart.size(), kShortDigits), IsHexDigit)) {
+        return true;
+    }
+    if (!StartsWithName(name, finalPart)) return false;
+    NativeView rest = name.substr(finalPart.size());
+    const NativeString mark = Native(kTemporaryMark);
+    if (rest.substr(0, mark.size()) != mark) return false;
+    rest.remove_prefix(mark.size());
+    if (rest.size() < end.size() || rest.substr(rest.size() - end.size()) != end) return false;
+    rest.remove_suffix(end.size());
+    return rest.empty() || (rest.front() == '-' && AllOf(rest.substr(1), IsDigit));
+}
+
+std::error_code OutOfMemoryOr(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::system_error& error) {
+        return error.code();
+    } catch (...) {
+    }
+    return Because(std::errc::not_enough_memory);
+}
+
+#ifdef _WIN32
+HANDLE HandleOf(std::FILE* file) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+std::error_code ErrnoOr(std::errc otherwise) {
+    return errno != 0 ? std::error_code(errno, std::generic_category()) : Because(otherwise);
+}
+
+// A live run holds its temporary open without FILE_SHARE_DELETE, so that deleting it fails; what
+// can be deleted is a leftover.
+std::error_code RemoveUnlessHeld(const fs::path& name) {
+    if (DeleteFileW(name.c_str()) != 0) return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    return FromWindowsError(error);
+}
+#else
+std::error_code Errno() { return {errno, std::generic_category()}; }
+
+template <typename Call>
+int RetryInterrupted(Call call) {
+    int result;
+    while ((result = call()) == -1 && errno == EINTR) {
+    }
+    return result;
+}
+
+// True when the lock was got now, false when another holds it or the file system has no locks.
+bool LockAtOnce(int descriptor) {
+    return RetryInterrupted([descriptor] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0;
+}
+
+// Whether name still leads to the file the descriptor has open.
+bool NameLeadsTo(const fs::path& name, int descriptor) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(descriptor, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A file no running process holds the lock of is a leftover: it is removed while this process
+// holds its lock, and only when the name still leads to the file locked, so that a newer file
+// made under the same name meanwhile is never removed. Nothing is done to a file held (or on a
+// file system without locks), and none is an error then.
+std::error_code RemoveUnlessHeld(const fs::path& name) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int descriptor = RetryInterrupted([&name] { return ::open(name.c_str(), O_RDONLY | kFlags); });
+    if (descriptor == -1 && errno == EACCES) {
+        descriptor = RetryInterrupted([&name] { return ::open(name.c_str(), O_WRONLY | kFlags); });
+    }
+    if (descriptor == -1) return errno == ENOENT ? std::error_code() : Errno();
+    std::error_code error;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && LockAtOnce(descriptor) &&
+        NameLeadsTo(name, descriptor) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+        error = Errno();
+    }
+    ::close(descriptor);
+    return error;
+}
+
+// The folder's entry of a file renamed into it reaches the disk. A folder that may be written
+// but not read cannot be opened for that, and some file systems have nothing to flush for
+// folders: the entry then goes to the disk in the system's own time, which is no failure.
+std::error_code FlushFolderOf(const fs::path& name) {
+    const fs::path folder = name.parent_path();
+    const char* spelt = folder.empty() ? "." : folder.c_str();
+    const int descriptor =
+        RetryInterrupted([spelt] { return ::open(spelt, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descriptor == -1) return {};
+    std::error_code error;
+    if (RetryInterrupted([descriptor] { return ::fsync(descriptor); }) != 0 && errno != EINVAL &&
+        errno != EROFS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        error = Errno();
+    }
+    ::close(descriptor);
+    return error;
+}
+
+// Takes the new file's lock and makes sure its name is still the file's: a run clearing away
+// leftovers may have got the lock of the file between its making and this, and removed it. False
+// when the name is not this file's any more; then the file is not this run's to remove either.
+bool TakeLockOfNew(std::FILE* file, const fs::path& name) {
+    const int descriptor = ::fileno(file);
+    // The other run holds it only while it removes it: a moment.
+    constexpr int kTries = 1000;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (LockAtOnce(descriptor)) return NameLeadsTo(name, descriptor);
+        // A file system without locks: the file is written without.
+        if (errno != EWOULDBLOCK) return NameLeadsTo(name, descriptor);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;  // held on: whoever holds it takes it for theirs
+}
+#endif
+
+// Removes the temporary files that earlier runs onto finalName left and that no running process
+// holds. A folder that cannot be listed keeps them: making the new file tells what is wrong.
+void RemoveLeftovers(const fs::path& finalName) {
+    const fs::path folder = finalName.parent_path();
+    const NativeString finalPart = finalName.filename().native();
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const fs::path name = entry->path().filename();
+        if (IsTemporaryNameOf(name.native(), finalPart)) leftovers.push_back(folder / name);
+    }
+    for (const fs::path& leftover : leftovers) RemoveUnlessHeld(leftover);
+}
+
+}  // namespace
+
+FileHandle CreateNewForWriting(const fs::path& name, std::error_code& error) {
+    error.clear();
+#ifdef _WIN32
+    // Others may read it, but neither write nor delete nor rename it while it is open; DELETE
+    // lets it be put in place and removed through its own handle.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = FromWindowsError(GetLastError());
+        return FileHandle();
+    }
+    errno = 0;
+    std::FILE* file = FileOfHandle(handle, _O_WRONLY, "wb");
+    if (file == nullptr) {
+        error = ErrnoOr(std::errc::too_many_files_open);
+        DeleteFileW(name.c_str());  // made here: nobody else's
+    }
+    return Unbuffered(file);
+#else
+    const int descriptor = RetryInterrupted([&name] {
+        return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    });
+    if (descriptor == -1) {
+        error = Errno();
+        return FileHandle();
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        error = Errno();
+        ::unlink(name.c_str());  // made here: nobody else's
+        ::close(descriptor);
+    }
+    return Unbuffered(file);
+#endif
+}
+
+FileHandle OpenForReadingWithReason(const fs::path& name, std::error_code& error) {
+    error.clear();
+#ifdef _WIN32
+    ClearSystemError();
+    FileHandle file = OpenForReading(name);
+    if (!file) {
+        error = LastSystemError();
+        if (!error) error = Because(std::errc::io_error);
+    }
+    return file;
+#else
+    const int descriptor = RetryInterrupted(
+        [&name] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+    if (descriptor == -1) {
+        error = Errno();
+        return FileHandle();
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        error = Errno();
+        ::close(descriptor);
+    }
+    return Unbuffered(file);
+#endif
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : file_(std::move(other.file_)), name_(std::move(other.name_)) {
+    other.name_.clear();
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        file_ = std::move(other.file_);
+        name_ = std::move(other.name_);
+        other.name_.clear();
+    }
+    return *this;
+}
+
+TemporaryFile::~TemporaryFile() {
+    Discard();  // what could not be removed now, nothing later will
+}
+
+std::error_code TemporaryFile::FlushToDisk() {
+    if (!file_) return Because(std::errc::bad_file_descriptor);
+    if (std::fflush(file_.get()) != 0) {
+#ifdef _WIN32
+        return ErrnoOr(std::errc::io_error);
+#else
+        return Errno();
+#endif
+    }
+#ifdef _WIN32
+    if (FlushFileBuffers(HandleOf(file_.get())) == 0) return FromWindowsError(GetLastError());
+#else
+    if (RetryInterrupted([this] { return ::fsync(::fileno(file_.get())); }) != 0) return Errno();
+#endif
+    return {};
+}
+
+#ifdef _WIN32
+std::error_code TemporaryFile::PutInPlace(const fs::path& finalName) {
+    if (!file_ || name_.empty()) return Because(std::errc::bad_file_descriptor);
+    errno = 0;
+    if (std::fflush(file_.get()) != 0) return ErrnoOr(std::errc::io_error);
+    // Renamed through the handle, which keeps the file held (and so no leftover) until it is in
+    // place. The name is a whole one: the system takes no name relative to the current folder.
+    DWORD failure = ERROR_INVALID_PARAMETER;
+    try {
+        std::error_code error;
+        const fs::path whole = fs::absolute(finalName, error);
+        if (error) return error;
+        const std::size_t bytes = whole.native().size() * sizeof(wchar_t);
+        const std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + bytes + sizeof(wchar_t);
+        std::vector<std::uint64_t> buffer((size + sizeof(std::uint64_t) - 1) /
+                                          sizeof(std::uint64_t));
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = TRUE;
+        info->RootDirectory = nullptr;
+        info->FileNameLength = static_cast<DWORD>(bytes);
+        std::memcpy(info->FileName, whole.c_str(), bytes);
+        // Another program holding the earlier file for a moment (a virus scanner, the indexer)
+        // is waited for a second or so, as MoveIntoPlace waits.
+        constexpr int kTries = 20;
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            if (attempt > 0) Sleep(50);
+            if (SetFileInformationByHandle(HandleOf(file_.get()), FileRenameInfo, info,
+                                           static_cast<DWORD>(buffer.size() *
+                                                              sizeof(std::uint64_t))) != 0) {
+                failure = ERROR_SUCCESS;
+                break;
+            }
+            failure = GetLastError();
+            if (failure != ERROR_SHARING_VIOLATION) break;
+        }
+    } catch (...) {
+        return OutOfMemoryOr(std::current_exception());
+    }
+    if (failure == ERROR_SUCCESS) {
+        name_.clear();
+        errno = 0;
+        if (std::fclose(file_.release()) != 0) return ErrnoOr(std::errc::io_error);
+        return {};
+    }
+    // Where renaming through the handle is refused (wine, some network drives and file systems
+    // do not have it; a handle opened without DELETE cannot), the file is closed and moved by
+    // name, as MoveIntoPlace does; its answer is then the reason told.
+    errno = 0;
+    if (std::fclose(file_.release()) != 0) return ErrnoOr(std::errc::io_error);
+    const std::error_code error = MoveIntoPlace(name_, finalName);
+    if (!error) name_.clear();
+    return error;
+}
+
+std::error_code TemporaryFile::Discard() {
+    if (file_) {
+        // Deleted through its own handle, so that it is gone when the handle is.
+        FILE_DISPOSITION_INFO info{};
+        info.DeleteFile = TRUE;
+        const bool marked = SetFileInformationByHandle(HandleOf(file_.get()), FileDispositionInfo,
+                                                       &info, sizeof info) != 0;
+        file_.reset();
+        if (marked) name_.clear();
+    }
+    if (name_.empty()) return {};
+    const std::error_code error = RemoveUnlessHeld(name_);
+    if (!error) name_.clear();
+    return error;
+}
+#else
+std::error_code TemporaryFile::PutInPlace(const fs::path& finalName) {
+    if (!file_ || name_.empty()) return Because(std::errc::bad_file_descriptor);
+    if (std::fflush(file_.get()) != 0) return Errno();
+    const int descriptor = ::fileno(file_.get());
+    // The new file gets the earlier one's access rights, as writing into it would have kept. A
+    // file system that has none to give (FAT) refuses, and the file keeps the usual ones.
+    struct stat earlier {};
+    if (::stat(finalName.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
+        ::fchmod(descriptor, earlier.st_mode & 07777);
+    }
+    if (::rename(name_.c_str(), finalName.c_str()) != 0) return Errno();
+    // In place: the name is no longer this object's to remove. Closed only now, so that the
+    // file stays held until it is.
+    name_.clear();
+    std::error_code error;
+    try {
+        error = FlushFolderOf(finalName);
+    } catch (...) {
+        error = OutOfMemoryOr(std::current_exception());
+    }
+    if (std::fclose(file_.release()) != 0 && !error) error = Errno();
+    return error;
+}
+
+std::error_code TemporaryFile::Discard() {
+    std::error_code error;
+    if (file_) {
+        // Removed while still held, so that no other run can take it for a leftover first.
+        if (!name_.empty() && ::unlink(name_.c_str()) != 0 && errno != ENOENT) error = Errno();
+        file_.reset();
+    } else if (!name_.empty()) {
+        error = RemoveUnlessHeld(name_);
+    }
+    if (!error) name_.clear();
+    return error;
+}
+#endif
+
+std::error_code CreateTemporaryBeside(const fs::path& finalName, TemporaryFile& made) {
+    return CreateTemporaryBeside(finalName, CreateNewForWriting, made);
+}
+
+std::error_code CreateTemporaryBeside(const fs::path& finalName, const FileCreator& create,
+                                      TemporaryFile& made) {
+    made = TemporaryFile();
+    if (!create) return Because(std::errc::invalid_argument);
+    try {
+        RemoveLeftovers(finalName);
+        bool tooLong = TooLongWith(finalName, kLongestTemporarySuffix);
+        std::error_code error = Because(std::errc::file_exists);
+        for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+            fs::path name = tooLong ? ShortNameBeside(finalName, RandomNumber())
+                                    : LongTemporaryName(finalName, attempt);
+            // Kept before the file is made, so that it is removed however this ends.
+            made.name_ = std::move(name);
+            error.clear();
+            FileHandle file = create(made.name_, error);
+            if (!file) {
+                made.name_.clear();
+                if (!error) error = Because(std::errc::io_error);  // the creator gave no reason
+                if (error == std::errc::filename_too_long && !tooLong) {
+                    tooLong = true;
+                    continue;
+                }
+                if (error == std::errc::file_exists) continue;  // a name taken: the next one
+                return error;
+            }
+            made.file_ = std::move(file);
+#ifndef _WIN32
+            // On Windows the share mode the file was made with is its lock.
+            if (!TakeLockOfNew(made.file_.get(), made.name_)) {
+                made.file_.reset();
+                made.name_.clear();
+                error = Because(std::errc::file_exists);
+                continue;
+            }
+#endif
+            return {};
+        }
+        return error;
+    } catch (...) {
+        return OutOfMemoryOr(std::current_exception());
+    }
+}
+
+namespace {
+
+fs::path LockNameFor(const fs::path& finalName, bool tooLong) {
+    if (tooLong) return ShortNameBeside(finalName, NameHash(finalName.filename().native()));
+    return fs::path(finalName.native() + Native(kLockSuffix));
+}
+
+}  // namespace
+
+OutputNameLock::OutputNameLock(OutputNameLock&& other) noexcept {
+#ifdef _WIN32
+    std::swap(handle_, other.handle_);
+#else
+    std::swap(descriptor_, other.descriptor_);
+    name_.swap(other.name_);
+#endif
+}
+
+OutputNameLock& OutputNameLock::operator=(OutputNameLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+#ifdef _WIN32
+        std::swap(handle_, other.handle_);
+#else
+        std::swap(descriptor_, other.descriptor_);
+        name_.swap(other.name_);
+#endif
+    }
+    return *this;
+}
+
+#ifdef _WIN32
+bool OutputNameLock::Held() const { return handle_ != nullptr; }
+
+void OutputNameLock::Release() {
+    if (handle_ == nullptr) return;
+    CloseHandle(handle_);  // the file goes with the handle
+    handle_ = nullptr;
+}
+
+std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool>* stop,
+                               OutputNameLock& lock) {
+    lock.Release();
+    try {
+        bool tooLong = TooLongWith(finalName, kLockSuffix);
+        fs::path name = LockNameFor(finalName, tooLong);
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        // A file being deleted refuses access for a moment; refused for longer, the folder or the
+        // file itself does not let it be made.
+        constexpr int kMostRefusals = 100;
+        int refusals = 0;
+        for (;;) {
+            // Nobody else can open it while it is open here, and it is gone once it is closed
+            // (or the process ends): no leftover can hold up a later run.
+            HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                        nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                lock.handle_ = handle;
+                return {};
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILENAME_EXCED_RANGE && !tooLong) {
+                tooLong = true;
+                name = LockNameFor(finalName, tooLong);
+                continue;
+            }
+            if (error == ERROR_SHARING_VIOLATION) {
+                refusals = 0;
+            } else if (error != ERROR_ACCESS_DENIED || ++refusals > kMostRefusals) {
+                return FromWindowsError(error);
+            }
+            if (Stopped(stop)) return Because(std::errc::operation_canceled);
+            if (std::chrono::steady_clock::now() >= deadline) return Because(std::errc::timed_out);
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    } catch (...) {
+        return OutOfMemoryOr(std::current_exception());
+    }
+}
+#else
+bool OutputNameLock::Held() const { return descriptor_ != -1; }
+
+void OutputNameLock::Release() {
+    if (descriptor_ == -1) return;
+    // Removed before it is unlocked: a run waiting then finds that the name no longer leads to
+    // the file it locks, and makes a new one.
+    ::unlink(name_.c_str());
+    ::close(descriptor_);
+    descriptor_ = -1;
+    name_.clear();
+}
+
+std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool>* stop,
+                               OutputNameLock& lock) {
+    lock.Release();
+    try {
+        bool tooLong = TooLongWith(finalName, kLockSuffix);
+        fs::path name = LockNameFor(finalName, tooLong);
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        for (;;) {
+            const int descriptor = RetryInterrupted([&name] {
+                return ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                              0666);
+            });
+            if (descriptor == -1) {
+                if (errno == ENAMETOOLONG && !tooLong) {
+                    tooLong = true;
+                    name = LockNameFor(finalName, tooLong);
+                    continue;
+                }
+                return Errno();
+            }
+            // Polled rather than waited for, so that a stop is seen.
+            std::error_code failure;
+            while (!LockAtOnce(descriptor)) {
+                // A file system without locks cannot serialise runs: they go on as before.
+                if (errno != EWOULDBLOCK) break;
+                if (Stopped(stop)) {
+                    failure = Because(std::errc::operation_canceled);
+                } else if (std::chrono::steady_clock::now() >= deadline) {
+                    failure = Because(std::errc::timed_out);
+                }
+                if (failure) break;
+                std::this_thread::sleep_for(kLockPoll);
+            }
+            if (failure) {
+                ::close(descriptor);
+                return failure;
+            }
+            if (NameLeadsTo(name, descriptor)) {
+                lock.descriptor_ = descriptor;
+                lock.name_ = std::move(name);
+                return {};
+            }
+            ::close(descriptor);  // the run that held it removed it: a new one is made
+        }
+    } catch (...) {
+        return OutOfMemoryOr(std::current_exception());
+    }
+}
+#endif
+
+fs::path OutputTarget(const fs::path& name, fs::path& pointsTo, std::error_code& error) {
+    error.clear();
+    pointsTo.clear();
+    try {
+        fs::path current = name;
+        for (unsigned hops = 0;; ++hops) {
+            std::error_code ignored;  // a name that cannot be looked up is written as it is
+            const fs::file_type type = fs::symlink_status(current, ignored).type();
+            if (type == fs::file_type::not_found && hops > 0) {
+                const fs::path folder = current.parent_path();
+                if (folder.empty() || fs::is_directory(folder, ignored)) return current;
+                error = Because(std::errc::no_such_file_or_directory);
+                pointsTo = current;
+                return {};
+            }
+            if (type != fs::file_type::symlink) return current;
+            if (hops == kMostLinks) {
+                error = Because(std::errc::too_many_symbolic_link_levels);
+                return {};
+            }
+            const fs::path target = fs::read_symlink(current, error);
+            if (error) return {};
+            // Relative to the link's folder; "/" on the right starts afresh.
+            current = current.parent_path() / target;
+        }
+    } catch (...) {
+        error = OutOfMemoryOr(std::current_exception());
+        return {};
+    }
+}
+
+FileHandle OpenSpecialForWriting(const fs::path& name, const std::atomic<bool>* stop,
+                                 std::error_code& error) {
+    error.clear();
+#ifdef _WIN32
+    (void)stop;
+    ClearSystemError();
+    FileHandle file = OpenForWriting(name);
+    if (!file) {
+        error = LastSystemError();
+        if (!error) error = Because(std::errc::io_error);
+    }
+    return file;
+#else
+    for (;;) {
+        // Without O_NONBLOCK a pipe nobody reads would hold the open until somebody does.
+        const int descriptor =
+            ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (descriptor != -1) {
+            const int flags = ::fcntl(descriptor, F_GETFL);
+            if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+                error = Errno();
+                ::close(descriptor);
+                return FileHandle();
+            }
+            std::FILE* file = ::fdopen(descriptor, "wb");
+            if (file == nullptr) {
+                error = Errno();
+                ::close(descriptor);
+            }
+            return Unbuffered(file);
+        }
+        const int reason = errno;
+        if (reason == ENXIO) {
+            // A FIFO without a reader yet is waited for; any other name giving ENXIO (a socket, a
+            // device without its driver) never opens, and that is the answer.
+            struct stat info {};
+            if (::stat(name.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) {
+                error = {reason, std::generic_category()};
+                return FileHandle();
+            }
+        } else if (reason != EINTR) {
+            error = {reason, std::generic_category()};
+            return FileHandle();
+        }
+        if (Stopped(stop)) {
+            error = Because(std::errc::operation_canceled);
+            return FileHandle();
+        }
+        if (reason == ENXIO) std::this_thread::sleep_for(kReaderPoll);
+    }
+#endif
+}
+
+void IgnoreFileSizeSignal() {
+#ifndef _WIN32
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+#endif
+}
 
 }  // namespace vok

@@ -275,7 +275,9 @@ void PutPairInPlace(PendingOutput& output, PendingOutput* notes) {
             } catch (...) {
                 error = ReasonOfThrow();
             }
-            if (error) {
+            // Once renamed, the file is in place even when the folder's entry or the close
+            // then failed: its bytes were on the disk before the rename.
+            if (error && !file.temporary.Name().empty()) {
                 file.outcome.refusal = FileRefusal::SystemError;
                 file.outcome.error = error;
                 DropOutput(file);
@@ -448,6 +450,7 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
 
 bool ConvertReports(ConversionJob& job, std::span<const ReportFeed> reports,
                     const ReadingOptions& options, std::span<ReportOutcome> outcomes) {
+    bool read = true;
     try {
         WriteHeaders(job);
         PersonRegister persons;  // of the reports read so far
@@ -457,15 +460,20 @@ bool ConvertReports(ConversionJob& job, std::span<const ReportFeed> reports,
             job.version = reports[i].version;
             job.repeats = {i > 0 ? &persons : nullptr, !last};
             ConvertOneReport(job, reports[i], options, outcomes[i]);
-            if (outcomes[i].state != ReportState::ReadWhole) return false;
+            if (outcomes[i].state != ReportState::ReadWhole) {
+                read = false;
+                break;
+            }
             if (!last) persons.TakeOver(job.met);
         }
-        WriteTrailer(job);
+        if (read) WriteTrailer(job);
     } catch (...) {
         job.Fail(ReasonOfThrow());
     }
+    // Flushed however the reading ended: the caller may close the files as soon as this returns,
+    // and no block may still be on its way to them then.
     const bool flushed = job.output.Flush() && job.notes.Flush();
-    return flushed && !job.Failed();
+    return read && flushed && !job.Failed();
 }
 
 ReportFeed MemoryReport(std::string_view bytes, ReportVersion version, std::size_t most) {

@@ -61,7 +61,7 @@ ReportFeed MemoryReport(std::string_view bytes, ReportVersion version,
 using FileOpener = std::function<FileHandle(const std::filesystem::path& name, std::error_code&)>;
 struct FileOpeners {
     FileOpener forReading = [](const std::filesystem::path& name, std::error_code& error) {
-        return OpenForReading(name, error);
+        return OpenForReadingWithReason(name, error);
     };
     FileCreator forWriting = CreateNewForWriting;  // a new file under a name that must not exist
 };
