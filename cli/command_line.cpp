@@ -36,9 +36,17 @@ constexpr std::u8string_view kUsage =
     u8"  --help      visar den h\u00e4r texten\n"
     u8"  --version   visar programmets version\n"
     u8"\n"
-    u8"Slutstatus: 0 klart, 1 en rapport saknas eller kan inte l\u00e4sas, 2 felaktiga\n"
-    u8"argument, 3 en utfil kunde inte skrivas (eller \u00e4r en av rapporterna, minnet tog\n"
-    u8"slut, eller k\u00f6rningen avbr\u00f6ts); en utfil skrivs hel eller inte alls.\n";
+    u8"Varje utfil skrivs hel eller inte alls, importfilen och anteckningsfilen\n"
+    u8"tillsammans; ger k\u00f6rningen ingen person alls \u00e4r tidigare utfiler or\u00f6rda.\n"
+    u8"\n"
+    u8"Slutstatus:\n"
+    u8"  0  klart (\u00e4ven n\u00e4r en rapport var tom)\n"
+    u8"  1  en rapport saknas eller kan inte l\u00e4sas; inget skrevs\n"
+    u8"  2  felaktiga argument\n"
+    u8"  3  en utfil kunde inte skrivas (eller \u00e4r en av rapporterna, minnet tog slut)\n"
+    u8"  4  en rapport som inte \u00e4r tom gav ingen person (fel version, eller ingen\n"
+    u8"     rapport fr\u00e5n D\u00f6dskivan)\n"
+    u8"  5  k\u00f6rningen avbr\u00f6ts (Ctrl+C eller en signal); inget skrevs\n";
 
 CommandLine Problem(std::u8string problem) {
     CommandLine line;

@@ -1,6 +1,5 @@
 // vok-convert: converts death index reports from the command line into one output, as the window
 // converts one.
-#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -32,7 +31,8 @@ fs::path FromFolder(const fs::path& typed, const fs::path& folder) {
     return TypedRelative(typed) ? folder / typed : typed;
 }
 
-int Convert(const std::vector<fs::path>& arguments) {
+// statusIfLost: what to end with should memory run out on the way, as it stands then.
+int Convert(const std::vector<fs::path>& arguments, int& statusIfLost) {
     const cli::CommandLine line = cli::ParseCommandLine(arguments);
     if (line.action == cli::Action::ShowUsage) {
         cli::WriteText(stdout, cli::UsageText());
@@ -50,14 +50,12 @@ int Convert(const std::vector<fs::path>& arguments) {
     std::error_code error;
     fs::path folder = fs::current_path(error);
     if (error || !cli::IsWholeUnicode(folder)) folder = ".";
-    ConversionRequest request{FromFolder(line.reportNames.front(), folder),
-                              FromFolder(line.outputName, folder), line.version, line.gedcom,
-                              line.threads, &cli::StopOnSignals()};
+    ConversionRequest request{{}, FromFolder(line.outputName, folder), line.gedcom, line.threads,
+                              &cli::StopOnSignals()};
     cli::NameDisplay display{folder, {}, TypedRelative(line.outputName)};
     const bool several = line.reportNames.size() > 1;
-    for (std::size_t index = 0; index < line.reportNames.size(); ++index) {
-        const fs::path& typed = line.reportNames[index];
-        const fs::path name = index == 0 ? request.inputName : FromFolder(typed, folder);
+    for (const fs::path& typed : line.reportNames) {
+        const fs::path name = FromFolder(typed, folder);
         display.reportTypedRelative.push_back(TypedRelative(typed));
         // Each report's shape tells its version; an option that says otherwise is obeyed, with
         // a word, and holds for every report.
@@ -69,14 +67,12 @@ int Convert(const std::vector<fs::path>& arguments) {
                 several ? cli::ShownName(name, TypedRelative(typed), folder) : std::u8string();
             cli::WriteText(stderr, cli::VersionWarning(*recognised, shown) + u8"\n");
         }
-        if (index == 0) {
-            request.version = version;
-        } else {
-            request.moreReports.push_back(ReportInput{name, version});
-        }
+        request.reports.push_back(ReportInput{name, version});
     }
     const ConversionSummary summary = RunConversion(request);
     cli::ConversionFinished();
+    // From here the files are as the run left them: a status must not say otherwise.
+    statusIfLost = AllWritten(summary) ? cli::kConverted : cli::kOutputUnusable;
 
     const cli::Outcome outcome = cli::DescribeOutcome(request, summary, display);
     cli::WriteText(stderr, outcome.message + u8"\n");
@@ -93,12 +89,13 @@ int main(int argc, char* argv[]) {
 #endif
     // The conversion itself throws nothing; memory may still run out around it (the arguments,
     // the messages), which is said as any other failure is, never by an abort.
+    int statusIfLost = cli::kOutputUnusable;  // before the run nothing is written
     try {
-        return Convert(std::vector<fs::path>(argv + 1, argv + argc));
+        return Convert(std::vector<fs::path>(argv + 1, argv + argc), statusIfLost);
     } catch (const std::bad_alloc&) {
         cli::WriteText(stderr, u8"vok-convert: minnet tog slut\n");
     } catch (const std::exception&) {
         cli::WriteText(stderr, u8"vok-convert: ett ov\u00e4ntat fel intr\u00e4ffade\n");
     }
-    return cli::kOutputUnusable;
+    return statusIfLost;
 }

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::u8string_view kProgram = u8"vok-convert: ";
 
-Outcome Failure(int status, std::u8string_view before, const std::u8string& name,
-                std::u8string_view after = {}) {
-    return {status, std::u8string(kProgram) + std::u8string(before) + name + std::u8string(after)};
-}
-
 std::u8string Number(std::uint64_t count) {
     const std::string digits = std::to_string(count);
     return std::u8string(digits.begin(), digits.end());
@@ -28,15 +23,44 @@ std::u8string RecordCount(std::uint32_t count) {
     return Number(count) + (count == 1 ? u8" post skriven" : u8" poster skrivna");
 }
 
-// Report number index (0: the first) as shown. An index beyond the request names the first
-// report rather than nothing.
+// Report number index (0: the first) as shown. An index beyond the request names nothing.
 std::u8string ShownReport(const ConversionRequest& request, const NameDisplay& display,
                           std::size_t index) {
-    if (index > request.moreReports.size()) index = 0;
-    const fs::path& name = index == 0 ? request.inputName : request.moreReports[index - 1].name;
+    if (index >= request.reports.size()) return {};
     const bool relative =
         index < display.reportTypedRelative.size() && display.reportTypedRelative[index];
-    return ShownName(name, relative, display.currentFolder);
+    return ShownName(request.reports[index].name, relative, display.currentFolder);
+}
+
+// "a.txt", "a.txt och b.txt", "a.txt, b.txt och c.txt".
+std::u8string Listed(const std::vector<std::u8string>& names) {
+    std::u8string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? u8" och " : u8", ";
+        text += names[i];
+    }
+    return text;
+}
+
+int StatusOf(const Problem& problem, const ConversionSummary& summary) {
+    switch (problem.kind) {
+        case ProblemKind::ReportMissing:
+        case ProblemKind::ReportUnreadable:
+            return kInputUnusable;
+        case ProblemKind::RunStopped:
+            return kStopped;
+        case ProblemKind::FileNamesAReport:
+        case ProblemKind::NotesNamesOutput:
+        case ProblemKind::FileNotWritten:
+        case ProblemKind::PartnerNotWritten:
+            return kOutputUnusable;
+        case ProblemKind::ReportWithoutPersons:
+            // An empty report has nothing to give: warned of, and no failure.
+            return summary.reports.at(problem.report).empty ? kConverted : kNoPersons;
+        case ProblemKind::TemporaryLeftBehind:
+            break;  // told beside the failure that left it
+    }
+    return kConverted;
 }
 
 }  // namespace
@@ -49,67 +73,100 @@ std::u8string ShownName(const fs::path& name, bool typedRelative, const fs::path
 
 Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummary& summary,
                         const NameDisplay& display) {
-    const std::size_t reports = 1 + request.moreReports.size();
-    const std::u8string input = ShownReport(request, display, summary.reportIndex);
-    const std::u8string output =
-        ShownName(summary.outputName, display.outputTypedRelative, display.currentFolder);
-    const std::u8string notes =
-        ShownName(summary.notesName, display.outputTypedRelative, display.currentFolder);
-    const bool exporting = summary.kind == OutputKind::Export;
+    const auto shown = [&display](const FileOutcome& file) {
+        return ShownName(file.name, display.outputTypedRelative, display.currentFolder);
+    };
+    const auto kept = [](const FileOutcome& file) {
+        return file.earlierFile ? std::u8string(u8"; den tidigare filen \u00e4r or\u00f6rd")
+                                : std::u8string();
+    };
     // The engine tells that an output names a report, not which one.
-    const std::u8string_view isInput = reports == 1
+    const std::u8string_view isInput = summary.reports.size() <= 1
                                            ? u8" \u00e4r samma fil som indatafilen"
                                            : u8" \u00e4r samma fil som en av indatafilerna";
 
-    if (!summary.inputFound) return Failure(kInputUnusable, u8"hittar inte indatafilen ", input);
-    if (!summary.inputOpened || summary.inputReadFailed) {
-        return Failure(kInputUnusable, u8"kan inte l\u00e4sa indatafilen ", input);
-    }
-    // Every output that is not whole is named, each with what became of it.
-    std::u8string problems;
-    const auto add = [&problems](const std::u8string& problem) {
-        problems += (problems.empty() ? std::u8string() : std::u8string(u8"; ")) + problem;
+    const std::vector<Problem> problems = ProblemsOf(summary);
+    int status = kConverted;
+    std::u8string line;
+    const auto add = [&line](const std::u8string& told) {
+        if (!line.empty()) line += u8"; ";
+        line += told;
     };
-    // An output is written whole or not at all: a failure leaves the earlier file as it was.
-    const auto notWritten = [](const std::u8string& name, bool begun, bool existed,
-                               std::error_code error) {
-        if (!begun) return u8"kan inte skriva " + name + u8" (" + DescribeFileError(error) + u8")";
-        return name + u8" skrevs inte (" + DescribeFileError(error) + u8")" +
-               (existed ? u8"; den tidigare filen \u00e4r or\u00f6rd" : u8"");
-    };
-    if (summary.outputIsInput) {
-        add(output + std::u8string(isInput));
-    } else if (!summary.outputWritten) {
-        add(notWritten(output, summary.outputOpened, summary.outputExisted,
-                       summary.outputError));
-    }
-    if (exporting) {
-        if (summary.notesIsInput) {
-            add(notes + std::u8string(isInput));
-        } else if (summary.notesIsOutput) {
-            add(notes + u8" \u00e4r samma fil som " + output);
-        } else if (!summary.notesWritten) {
-            add(notWritten(notes, summary.notesOpened, summary.notesExisted, summary.notesError));
+    std::vector<std::u8string> withoutPersons;
+    const Problem* withoutPersonsFiles = nullptr;
+    std::vector<std::u8string> leftBehind;
+    for (const Problem& problem : problems) {
+        if (status == kConverted) status = StatusOf(problem, summary);
+        const FileOutcome* file = problem.file;
+        switch (problem.kind) {
+            case ProblemKind::ReportMissing:
+                add(u8"hittar inte indatafilen " + ShownReport(request, display, problem.report));
+                break;
+            case ProblemKind::ReportUnreadable:
+                add(u8"kan inte l\u00e4sa indatafilen " +
+                    ShownReport(request, display, problem.report) + u8" (" +
+                    DescribeFileError(summary.reports.at(problem.report).reason) + u8")");
+                break;
+            case ProblemKind::RunStopped:
+                add(u8"k\u00f6rningen avbr\u00f6ts");
+                break;
+            case ProblemKind::FileNamesAReport:
+                add(shown(*file) + std::u8string(isInput));
+                break;
+            case ProblemKind::NotesNamesOutput:
+                add(shown(*file) + u8" \u00e4r samma fil som " + shown(summary.output));
+                break;
+            case ProblemKind::FileNotWritten: {
+                const std::u8string reason =
+                    file->refusal == FileRefusal::DanglingLink
+                        ? u8"en symbolisk l\u00e4nk till " + file->pointsTo.u8string() +
+                              u8", vars mapp inte finns"
+                        : DescribeFileError(file->error);
+                add(shown(*file) + u8" skrevs inte (" + reason + u8")" + kept(*file));
+                break;
+            }
+            case ProblemKind::PartnerNotWritten: {
+                const FileOutcome& other =
+                    file == &summary.output && summary.notes ? *summary.notes : summary.output;
+                add(shown(*file) + u8" skrevs inte (" + shown(other) + u8" kunde inte skrivas)" +
+                    kept(*file));
+                break;
+            }
+            case ProblemKind::ReportWithoutPersons:
+                withoutPersons.push_back(ShownReport(request, display, problem.report));
+                if (withoutPersonsFiles == nullptr) withoutPersonsFiles = &problem;
+                break;
+            case ProblemKind::TemporaryLeftBehind:
+                // A name never typed: shown whole, for the user to remove it.
+                leftBehind.push_back(u8"den tillf\u00e4lliga filen " + file->leftBehind.u8string() +
+                                     u8" kunde inte tas bort");
+                break;
         }
     }
-    // The export goes on without a notes file that could not even be begun: say that it did.
-    if (!problems.empty() && exporting && summary.outputWritten) {
-        const std::uint32_t count = summary.recordsWritten;
-        add(output + u8" skrevs \u00e4nd\u00e5 (" + Number(count) +
-            (count == 1 ? u8" post)" : u8" poster)"));
+
+    // With its files in place the line starts with the count, as it always did.
+    if (line.empty() && AllWritten(summary)) {
+        line = RecordCount(summary.recordsWritten) + u8" till " + shown(summary.output);
+        if (summary.notes) line += u8" och " + shown(*summary.notes);
+        if (request.reports.size() > 1) {
+            line += u8" (" + Number(summary.repeatsLeftOut) +
+                    (summary.repeatsLeftOut == 1 ? u8" upprepning utel\u00e4mnad"
+                                                 : u8" upprepningar utel\u00e4mnade") +
+                    u8" ur " + Number(request.reports.size()) + u8" rapporter)";
+        }
     }
-    if (!problems.empty()) return {kOutputUnusable, std::u8string(kProgram) + problems};
-    std::u8string message =
-        std::u8string(kProgram) + RecordCount(summary.recordsWritten) + u8" till " + output;
-    if (exporting) message += u8" och " + notes;
-    // One report gives the line it always gave; "N poster" stays first for those who parse it.
-    if (reports > 1) {
-        message += u8" (" + Number(summary.repeatsLeftOut) +
-                   (summary.repeatsLeftOut == 1 ? u8" upprepning utel\u00e4mnad"
-                                                : u8" upprepningar utel\u00e4mnade") +
-                   u8" ur " + Number(reports) + u8" rapporter)";
+    if (withoutPersonsFiles != nullptr) {
+        add((withoutPersons.size() == 1 ? u8"rapporten " : u8"rapporterna ") + Listed(withoutPersons) +
+            u8" inneh\u00f6ll inga poster som Vok k\u00e4nner igen");
+        // No person at all: the earlier files were kept rather than replaced by empty ones.
+        for (const FileOutcome* file : {withoutPersonsFiles->file, withoutPersonsFiles->notes}) {
+            if (file != nullptr && file->refusal == FileRefusal::NoPerson) {
+                add(shown(*file) + u8" skrevs inte (ingen person att skriva)" + kept(*file));
+            }
+        }
     }
-    return {kConverted, message};
+    for (const std::u8string& told : leftBehind) add(told);
+    return {status, std::u8string(kProgram) + line};
 }
 
 std::u8string VersionWarning(ReportVersion recognised, std::u8string_view report) {

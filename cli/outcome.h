@@ -15,6 +15,9 @@ enum ExitStatus : int {
     kInputUnusable = 1,
     kUsageError = 2,
     kOutputUnusable = 3,
+    // A report that is not empty gave no person: most likely the wrong version, or no report.
+    kNoPersons = 4,
+    kStopped = 5,  // Ctrl+C or a signal: nothing was put in place
 };
 
 struct Outcome {
@@ -33,8 +36,9 @@ struct NameDisplay {
 std::u8string ShownName(const std::filesystem::path& name, bool typedRelative,
                         const std::filesystem::path& currentFolder);
 
-// A missing or unreadable report is named (the one the summary's reportIndex points at); with
-// several reports the line of a finished run also tells how many repeats were left out.
+// The problems ProblemsOf tells, on one line in their order, with the status of the first that
+// has one. A run that wrote its files starts with "N poster skrivna till UTFIL" (after several
+// reports with the repeats left out), for those who read the count off the line.
 Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummary& summary,
                         const NameDisplay& display);
 

@@ -19,8 +19,7 @@ void AddFileProblems(const FileOutcome& file, std::vector<Problem>& problems) {
         case FileRefusal::NamesTheOutput:
             problems.push_back({ProblemKind::NotesNamesOutput, 0, &file});
             return;
-        case FileRefusal::PartnerFailed:
-            problems.push_back({ProblemKind::PartnerNotWritten, 0, &file});
+        case FileRefusal::PartnerFailed:  // told after the other file's own problem
             return;
         case FileRefusal::DanglingLink:
         case FileRefusal::SystemError:
@@ -48,20 +47,34 @@ std::vector<Problem> ProblemsOf(const ConversionSummary& summary) {
         }
     }
     if (summary.stopped) problems.push_back({ProblemKind::RunStopped, 0, nullptr});
-    for (const FileOutcome* file : {&summary.output, summary.notes ? &*summary.notes : nullptr}) {
+    const FileOutcome* const files[] = {&summary.output, summary.notes ? &*summary.notes : nullptr};
+    for (const FileOutcome* file : files) {
         if (file == nullptr) continue;
         // A file held back by the report or the stop told above needs no word of its own.
         if (file->refusal == FileRefusal::RunFailed && runFailed) continue;
         AddFileProblems(*file, problems);
     }
+    // Held back for the other file of the pair: told once that file's reason has been.
+    for (const FileOutcome* file : files) {
+        if (file != nullptr && file->refusal == FileRefusal::PartnerFailed) {
+            problems.push_back({ProblemKind::PartnerNotWritten, 0, file});
+        }
+    }
     const bool allRead =
         std::all_of(summary.reports.begin(), summary.reports.end(),
                     [](const ReportOutcome& report) { return report.state == ReportState::ReadWhole; });
-    if (!problems.empty() || !allRead) return problems;
-    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
-        const ReportOutcome& report = summary.reports[i];
-        if (report.recordsWritten == 0 && report.repeatsLeftOut == 0) {
-            problems.push_back({ProblemKind::ReportWithoutPersons, i, &summary.output});
+    if (problems.empty() && allRead) {
+        for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+            const ReportOutcome& report = summary.reports[i];
+            if (report.recordsWritten == 0 && report.repeatsLeftOut == 0) {
+                problems.push_back({ProblemKind::ReportWithoutPersons, i, files[0], files[1]});
+            }
+        }
+    }
+    // Whatever failed, a temporary file still on the disk is named, for the user to remove.
+    for (const FileOutcome* file : files) {
+        if (file != nullptr && !file->leftBehind.empty()) {
+            problems.push_back({ProblemKind::TemporaryLeftBehind, 0, file});
         }
     }
     return problems;

@@ -84,27 +84,26 @@ const Place& VokForm::PlaceOf(Control control) const { return state_.places[Inde
 
 ConversionRequest VokForm::Request() const {
     ConversionRequest request;
-    request.inputName = std::filesystem::path(state_.filnamn[1]);
     request.outputName = std::filesystem::path(state_.filnamn[2]);
-    request.version = state_.option1 == 0 ? ReportVersion::Sdb2 : ReportVersion::Sdb1;
-    if (!IsNamePattern(state_.filnamn[1])) return request;
-
-    // A bare pattern is looked for where bare names come from, as a bare name is.
-    std::vector<std::u8string> reports;
-    try {
-        reports = files_.FilesMatching(
-            ResolveReportName(request.inputName, FolderForBareNames()).u8string());
-    } catch (const std::system_error&) {
-        return request;  // a folder no text can name: nothing found, told as a missing report
+    const ReportVersion version = state_.option1 == 0 ? ReportVersion::Sdb2 : ReportVersion::Sdb1;
+    const std::filesystem::path typed(state_.filnamn[1]);
+    if (IsNamePattern(state_.filnamn[1])) {
+        // A bare pattern is looked for where bare names come from, as a bare name is.
+        std::vector<std::u8string> reports;
+        try {
+            reports = files_.FilesMatching(ResolveReportName(typed, FolderForBareNames()).u8string());
+        } catch (const std::system_error&) {
+            reports.clear();  // a folder no text can name: nothing found
+        }
+        // In the order the file list shows them under the same pattern. They are read in this
+        // order, and a person met in two of them is written from the first.
+        SortNames(reports);
+        for (const std::u8string& report : reports) {
+            request.reports.push_back({std::filesystem::path(report), version});
+        }
     }
-    if (reports.empty()) return request;
-    // In the order the file list shows them under the same pattern. They are read in this order,
-    // and a person met in two of them is written from the first.
-    SortNames(reports);
-    request.inputName = std::filesystem::path(reports.front());
-    for (std::size_t index = 1; index < reports.size(); ++index) {
-        request.moreReports.push_back({std::filesystem::path(reports[index]), request.version});
-    }
+    // Nothing matched: as typed, to be told as a missing report.
+    if (request.reports.empty()) request.reports.push_back({typed, version});
     return request;
 }
 
@@ -281,11 +280,8 @@ void VokForm::RunCommand() {
     const std::filesystem::path folder = FolderForBareNames();
     // A report of the other version would give nothing useful: ask before anything is written,
     // about each report.
-    const bool several = !request.moreReports.empty();
-    SettleVersion(request.inputName, request.version, several, folder);
-    for (ReportInput& more : request.moreReports) {
-        SettleVersion(more.name, more.version, several, folder);
-    }
+    const bool several = request.reports.size() > 1;
+    for (ReportInput& report : request.reports) SettleVersion(report, several, folder);
     ConversionSummary summary;
     {
         const BusyPointer hourglass(host_);
@@ -295,19 +291,19 @@ void VokForm::RunCommand() {
     host_.ShowNotice(kWindowCaption, message.text, message.kind);
 }
 
-void VokForm::SettleVersion(const std::filesystem::path& report, ReportVersion& version,
-                            bool several, const std::filesystem::path& folder) {
-    const std::filesystem::path resolved = ResolveReportName(report, folder);
+void VokForm::SettleVersion(ReportInput& report, bool several,
+                            const std::filesystem::path& folder) {
+    const std::filesystem::path resolved = ResolveReportName(report.name, folder);
     const std::optional<ReportVersion> recognised = RecogniseReportVersionOfFile(resolved);
     // Among several the question names its report.
     const auto question =
-        VersionQuestion(version, recognised, several ? resolved : std::filesystem::path());
+        VersionQuestion(report.version, recognised, several ? resolved : std::filesystem::path());
     if (!question || !host_.AskYesNo(kWindowCaption, *question)) return;
-    version = *recognised;
+    report.version = *recognised;
     // The option button is the choice for the run. With one report the answer is that choice, as
     // it always was; among several it is one report's exception, and the option stays the choice
     // for the others (and for the next run).
-    if (!several) state_.option1 = version == ReportVersion::Sdb2 ? 0 : 1;
+    if (!several) state_.option1 = report.version == ReportVersion::Sdb2 ? 0 : 1;
 }
 
 void VokForm::HelpCommand() {

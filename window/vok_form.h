@@ -101,10 +101,10 @@ public:
 
     const FormState& State() const { return state_; }
     const Place& PlaceOf(Control control) const;
-    // The request that Kör would hand over now, before its questions. A name with wildcards in
-    // In gives the ordinary files it matches in the order the file list shows them: the first is
-    // the input, the rest follow in moreReports, each in the chosen version. One that matches
-    // nothing stays as typed, to be told as a missing report.
+    // The request that Kör would hand over now, before its questions: the report in In, in the
+    // chosen version. A name with wildcards in In gives the ordinary files it matches, in the
+    // order the file list shows them, each in the chosen version. One that matches nothing stays
+    // as typed, to be told as a missing report.
     ConversionRequest Request() const;
 
     // ---- The design's handlers, by control and event.
@@ -161,8 +161,7 @@ private:
     void HelpCommand();
     void RefillFileList();
     // Asks about a report that looks like the other version and takes the answer.
-    void SettleVersion(const std::filesystem::path& report, ReportVersion& version, bool several,
-                       const std::filesystem::path& folder);
+    void SettleVersion(ReportInput& report, bool several, const std::filesystem::path& folder);
 
     BrowseFileSystem& files_;
     FormHost& host_;

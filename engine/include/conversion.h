@@ -80,15 +80,20 @@ enum class ProblemKind {
     NotesNamesOutput,   // file (the notes)
     FileNotWritten,     // file, error: the system's reason (or pointsTo for a dangling link)
     // A report read whole that gave no person, not even one met before (report: which). file is
-    // the output: refused as NoPerson when its earlier file was kept.
+    // the output and notes the notes file of an export: refused as NoPerson when the earlier
+    // files were kept, written with no person otherwise.
     ReportWithoutPersons,
     PartnerNotWritten,  // file: held back because the other of the pair was not written
+    // file: its temporary file (leftBehind) could not be removed; last, whatever else is told,
+    // so that the user can remove it.
+    TemporaryLeftBehind,
 };
 
 struct Problem {
     ProblemKind kind = ProblemKind::FileNotWritten;
     std::size_t report = 0;             // a report's problem: its index
     const FileOutcome* file = nullptr;  // the file told of, where the problem is a file's
+    const FileOutcome* notes = nullptr;  // ReportWithoutPersons of an export: the notes file
 };
 
 // The problems of a run, in the order they are told; none after a run that wrote every file and

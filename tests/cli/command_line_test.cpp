@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "outcome.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,19 @@ TEST(ParseCommandLine, UnknownOptionIsNamedInTheProblem) {
     const CommandLine line = ParseCommandLine({fs::path(u8"--sdb\u00e5"), "in.txt", "ut.txt"});
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_NE(line.problem.find(u8"--sdb\u00e5"), std::u8string::npos);
+}
+
+// Scripts go by the exit status: --help lists every one the program ends with.
+TEST(UsageText, ListsEveryExitStatus) {
+    const std::u8string_view usage = UsageText();
+    const std::size_t list = usage.find(u8"Slutstatus:\n");
+    ASSERT_NE(list, std::u8string_view::npos);
+    for (const int status :
+         {kConverted, kInputUnusable, kUsageError, kOutputUnusable, kNoPersons, kStopped}) {
+        const std::string digit = std::to_string(status);
+        const std::u8string line = u8"\n  " + std::u8string(digit.begin(), digit.end()) + u8"  ";
+        EXPECT_NE(usage.find(line, list), std::u8string_view::npos) << status;
+    }
 }
 
 #ifdef _WIN32

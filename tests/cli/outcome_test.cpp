@@ -30,25 +30,37 @@ FinishedRun Finished(std::initializer_list<const char*> reports, const char* out
     run.display.currentFolder = kFolder;
     run.display.outputTypedRelative = true;
     for (const char* report : reports) {
-        if (run.display.reportTypedRelative.empty()) {
-            run.request.inputName = kFolder / report;
-        } else {
-            run.request.moreReports.push_back(ReportInput{kFolder / report, ReportVersion::Sdb2});
-        }
+        run.request.reports.push_back(ReportInput{kFolder / report, ReportVersion::Sdb2});
         run.display.reportTypedRelative.push_back(true);
+        ReportOutcome read;
+        read.name = kFolder / report;
+        read.state = ReportState::ReadWhole;
+        read.recordsWritten = 1;
+        read.empty = false;
+        run.summary.reports.push_back(read);
     }
     run.request.outputName = kFolder / output;
-    run.summary.reportCount = reports.size();
-    run.summary.inputName = run.request.inputName;
-    run.summary.inputFound = run.summary.inputOpened = true;
     run.summary.kind = OutputKindFor(output);
-    run.summary.outputName = run.request.outputName;
-    run.summary.outputOpened = run.summary.outputWritten = true;
+    run.summary.output.name = run.request.outputName;
+    run.summary.output.refusal = FileRefusal::None;
     if (run.summary.kind == OutputKind::Export) {
-        run.summary.notesName = NotesNameFor(run.request.outputName);
-        run.summary.notesOpened = run.summary.notesWritten = true;
+        run.summary.notes.emplace();
+        run.summary.notes->name = NotesNameFor(run.request.outputName);
+        run.summary.notes->refusal = FileRefusal::None;
     }
+    run.summary.recordsWritten = static_cast<std::uint32_t>(reports.size());
     return run;
+}
+
+// The run ended before it read anything: both files held back by the report or the stop.
+void NothingRead(FinishedRun& run) {
+    for (ReportOutcome& report : run.summary.reports) {
+        report.state = ReportState::NotReached;
+        report.recordsWritten = 0;
+    }
+    run.summary.recordsWritten = 0;
+    run.summary.output.refusal = FileRefusal::RunFailed;
+    if (run.summary.notes) run.summary.notes->refusal = FileRefusal::RunFailed;
 }
 
 Outcome Describe(const FinishedRun& run) {
@@ -83,12 +95,6 @@ TEST(DescribeOutcome, FinishedRunCountsPersonsAndRepeats) {
          0,
          "vok-convert: 40 poster skrivna till ut.frl och ut.ant (0 upprepningar utel\xc3\xa4mnade "
          "ur 2 rapporter)"},
-        {{"a.txt", "b.txt"},
-         "ut.txt",
-         0,
-         2,
-         "vok-convert: 0 poster skrivna till ut.txt (2 upprepningar utel\xc3\xa4mnade ur 2 "
-         "rapporter)"},
     };
     // Scripts and the Gramps test read the persons written off the line this way.
     const std::regex persons("^vok-convert: ([0-9]+) post");
@@ -107,30 +113,31 @@ TEST(DescribeOutcome, FinishedRunCountsPersonsAndRepeats) {
 }
 
 TEST(DescribeOutcome, MissingOrUnreadableReportIsTheOneNamed) {
+    const std::error_code ioError = std::make_error_code(std::errc::io_error);
+    const std::string why = Text(DescribeFileError(ioError));
     const struct {
-        std::size_t reportIndex;
-        bool found;
-        bool opened;
-        bool readFailed;
+        std::size_t report;
+        ReportState state;
         const char* line;
     } cases[] = {
-        {0, false, false, false, "vok-convert: hittar inte indatafilen a.txt"},
-        {1, false, false, false, "vok-convert: hittar inte indatafilen b.txt"},
-        {2, true, false, false, "vok-convert: kan inte l\xc3\xa4sa indatafilen c.txt"},
-        {1, true, true, true, "vok-convert: kan inte l\xc3\xa4sa indatafilen b.txt"},
+        {0, ReportState::Missing, "vok-convert: hittar inte indatafilen a.txt"},
+        {1, ReportState::Missing, "vok-convert: hittar inte indatafilen b.txt"},
+        {2, ReportState::Unreadable, "vok-convert: kan inte l\xc3\xa4sa indatafilen c.txt ("},
+        {1, ReportState::Unreadable, "vok-convert: kan inte l\xc3\xa4sa indatafilen b.txt ("},
     };
-    for (const auto& [index, found, opened, readFailed, line] : cases) {
+    for (const auto& [report, state, line] : cases) {
         FinishedRun run = Finished({"a.txt", "b.txt", "c.txt"}, "ut.txt");
-        run.summary.reportIndex = index;
-        run.summary.inputName =
-            index == 0 ? run.request.inputName : run.request.moreReports[index - 1].name;
-        run.summary.inputFound = found;
-        run.summary.inputOpened = opened;
-        run.summary.inputReadFailed = readFailed;
-        run.summary.outputOpened = run.summary.outputWritten = false;
+        NothingRead(run);
+        for (std::size_t i = 0; i < report && state == ReportState::Unreadable; ++i) {
+            run.summary.reports[i].state = ReportState::ReadWhole;
+        }
+        run.summary.reports[report].state = state;
+        if (state == ReportState::Unreadable) run.summary.reports[report].reason = ioError;
         const Outcome outcome = Describe(run);
         EXPECT_EQ(outcome.exitStatus, kInputUnusable) << line;
-        EXPECT_EQ(Text(outcome.message), line);
+        // An unreadable report is told with the reason, and the files held back need no word.
+        EXPECT_EQ(Text(outcome.message),
+                  std::string(line) + (state == ReportState::Unreadable ? why + ")" : ""));
     }
 }
 
@@ -138,40 +145,148 @@ TEST(DescribeOutcome, EachReportIsShownAsItWasTyped) {
     // The first report typed with its whole path, the second relative to the current folder.
     FinishedRun run = Finished({"a.txt", "b.txt"}, "ut.txt");
     run.display.reportTypedRelative = {false, true};
-    run.summary.outputOpened = run.summary.outputWritten = false;
-    run.summary.inputFound = false;
-    run.summary.reportIndex = 0;
+    NothingRead(run);
+    run.summary.reports[0].state = ReportState::Missing;
     EXPECT_EQ(Text(Describe(run).message),
               "vok-convert: hittar inte indatafilen " + (kFolder / "a.txt").string());
-    run.summary.reportIndex = 1;
-    run.summary.inputName = run.request.moreReports[0].name;
+    run.summary.reports[0].state = ReportState::NotReached;
+    run.summary.reports[1].state = ReportState::Missing;
     EXPECT_EQ(Text(Describe(run).message), "vok-convert: hittar inte indatafilen b.txt");
 }
 
 TEST(DescribeOutcome, OutputNamingAReportIsRefusedByTheOutputsName) {
     FinishedRun one = Finished({"in.txt"}, "in.txt");
-    one.summary.outputIsInput = true;
-    one.summary.outputOpened = one.summary.outputWritten = false;
+    NothingRead(one);
+    one.summary.output.refusal = FileRefusal::NamesAReport;
     EXPECT_EQ(Describe(one).exitStatus, kOutputUnusable);
     EXPECT_EQ(Text(Describe(one).message),
               "vok-convert: in.txt \xc3\xa4r samma fil som indatafilen");
 
     FinishedRun two = Finished({"a.txt", "b.txt"}, "b.txt");
-    two.summary.outputIsInput = true;
-    two.summary.outputOpened = two.summary.outputWritten = false;
+    NothingRead(two);
+    two.summary.output.refusal = FileRefusal::NamesAReport;
     EXPECT_EQ(Describe(two).exitStatus, kOutputUnusable);
     EXPECT_EQ(Text(Describe(two).message),
               "vok-convert: b.txt \xc3\xa4r samma fil som en av indatafilerna");
 
-    // The export is written without the notes file: the line says so.
+    // The export goes with its notes file: not written either, its earlier file kept.
     FinishedRun notes = Finished({"a.txt", "lista.ant"}, "lista.frl");
-    notes.summary.notesIsInput = true;
-    notes.summary.notesOpened = notes.summary.notesWritten = false;
-    notes.summary.recordsWritten = 7;
+    NothingRead(notes);
+    notes.summary.notes->refusal = FileRefusal::NamesAReport;
+    notes.summary.output.refusal = FileRefusal::PartnerFailed;
+    notes.summary.output.earlierFile = true;
     EXPECT_EQ(Describe(notes).exitStatus, kOutputUnusable);
     EXPECT_EQ(Text(Describe(notes).message),
               "vok-convert: lista.ant \xc3\xa4r samma fil som en av indatafilerna; lista.frl "
-              "skrevs \xc3\xa4nd\xc3\xa5 (7 poster)");
+              "skrevs inte (lista.ant kunde inte skrivas); den tidigare filen \xc3\xa4r "
+              "or\xc3\xb6rd");
+}
+
+// Each file not written is named with its reason, and with whether its earlier file is kept; a
+// stop and a temporary file that stayed are told as well.
+TEST(DescribeOutcome, FilesNotWrittenAStopAndALeftoverAreTold) {
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    FinishedRun diskFull = Finished({"in.txt"}, "ut.frl");
+    diskFull.summary.output.refusal = diskFull.summary.notes->refusal = FileRefusal::SystemError;
+    diskFull.summary.output.error = diskFull.summary.notes->error = full;
+    diskFull.summary.output.earlierFile = true;
+    FinishedRun partner = Finished({"in.txt"}, "ut.frl");
+    partner.summary.notes->refusal = FileRefusal::SystemError;
+    partner.summary.notes->error = full;
+    partner.summary.output.refusal = FileRefusal::PartnerFailed;
+    FinishedRun dangling = Finished({"in.txt"}, "ut.txt");
+    NothingRead(dangling);
+    dangling.summary.output.refusal = FileRefusal::DanglingLink;
+    dangling.summary.output.pointsTo = "borta/ut.txt";
+    FinishedRun stopped = Finished({"a.txt", "b.txt"}, "ut.txt");
+    NothingRead(stopped);
+    stopped.summary.reports[0].state = ReportState::ReadWhole;
+    stopped.summary.reports[1].state = ReportState::Stopped;
+    stopped.summary.stopped = true;
+    FinishedRun leftover = stopped;
+    leftover.summary.output.leftBehind = kFolder / "ut.txt.vok-ej-klar.tmp";
+    const std::string fullWords = "disken \xc3\xa4r full";
+    const struct {
+        const char* what;
+        FinishedRun run;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"both files of the pair, the earlier export kept", diskFull, kOutputUnusable,
+         "ut.frl skrevs inte (" + fullWords + "); den tidigare filen \xc3\xa4r or\xc3\xb6rd; "
+         "ut.ant skrevs inte (" + fullWords + ")"},
+        {"the export held back for its notes file", partner, kOutputUnusable,
+         "ut.ant skrevs inte (" + fullWords + "); ut.frl skrevs inte (ut.ant kunde inte skrivas)"},
+        {"a symbolic link into a folder that is not there", dangling, kOutputUnusable,
+         "ut.txt skrevs inte (en symbolisk l\xc3\xa4nk till borta/ut.txt, vars mapp inte finns)"},
+        {"stopped", stopped, kStopped, "k\xc3\xb6rningen avbr\xc3\xb6ts"},
+        {"stopped, a temporary file left", leftover, kStopped,
+         "k\xc3\xb6rningen avbr\xc3\xb6ts; den tillf\xc3\xa4lliga filen " +
+             (kFolder / "ut.txt.vok-ej-klar.tmp").string() + " kunde inte tas bort"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = Describe(c.run);
+        EXPECT_EQ(outcome.exitStatus, c.status);
+        EXPECT_EQ(Text(outcome.message), "vok-convert: " + c.line);
+    }
+}
+
+// A report that is not empty and gave no person fails the run (4): most likely the wrong version.
+// An empty one is only warned of. Without any person the earlier files stay.
+TEST(DescribeOutcome, ReportsWithoutPersonsAreNamedAndNotEmptyOnesFail) {
+    const std::string none = " inneh\xc3\xb6ll inga poster som Vok k\xc3\xa4nner igen";
+    FinishedRun headerOnly = Finished({"in.txt"}, "ut.txt");
+    headerOnly.summary.reports[0].recordsWritten = headerOnly.summary.recordsWritten = 0;
+    FinishedRun empty = headerOnly;
+    empty.summary.reports[0].empty = true;
+    FinishedRun kept = Finished({"a.txt", "b.txt"}, "ut.frl");
+    for (ReportOutcome& report : kept.summary.reports) report.recordsWritten = 0;
+    kept.summary.recordsWritten = 0;
+    kept.summary.output.refusal = kept.summary.notes->refusal = FileRefusal::NoPerson;
+    kept.summary.output.earlierFile = true;
+    FinishedRun keptEmpty = Finished({"in.txt"}, "ut.txt");
+    keptEmpty.summary.reports[0].recordsWritten = keptEmpty.summary.recordsWritten = 0;
+    keptEmpty.summary.reports[0].empty = true;
+    keptEmpty.summary.output.refusal = FileRefusal::NoPerson;
+    keptEmpty.summary.output.earlierFile = true;
+    FinishedRun oneOfThree = Finished({"a.txt", "b.txt", "c.txt"}, "ut.txt");
+    oneOfThree.summary.reports[1].recordsWritten = 0;
+    oneOfThree.summary.recordsWritten = 2;
+    FinishedRun emptyOfTwo = Finished({"a.txt", "b.txt"}, "ut.txt");
+    emptyOfTwo.summary.reports[0].recordsWritten = 0;
+    emptyOfTwo.summary.reports[0].empty = true;
+    emptyOfTwo.summary.recordsWritten = 1;
+    const struct {
+        const char* what;
+        FinishedRun run;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"written without persons", headerOnly, kNoPersons,
+         "0 poster skrivna till ut.txt; rapporten in.txt" + none},
+        {"an empty report", empty, kConverted, "0 poster skrivna till ut.txt; rapporten in.txt" + none},
+        {"the earlier files kept", kept, kNoPersons,
+         "rapporterna a.txt och b.txt" + none +
+             "; ut.frl skrevs inte (ingen person att skriva); den tidigare filen \xc3\xa4r "
+             "or\xc3\xb6rd; ut.ant skrevs inte (ingen person att skriva)"},
+        {"an empty report, the earlier file kept", keptEmpty, kConverted,
+         "rapporten in.txt" + none +
+             "; ut.txt skrevs inte (ingen person att skriva); den tidigare filen \xc3\xa4r "
+             "or\xc3\xb6rd"},
+        {"one of three", oneOfThree, kNoPersons,
+         "2 poster skrivna till ut.txt (0 upprepningar utel\xc3\xa4mnade ur 3 rapporter); "
+         "rapporten b.txt" + none},
+        {"an empty one of two", emptyOfTwo, kConverted,
+         "1 post skriven till ut.txt (0 upprepningar utel\xc3\xa4mnade ur 2 rapporter); "
+         "rapporten a.txt" + none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = Describe(c.run);
+        EXPECT_EQ(outcome.exitStatus, c.status);
+        EXPECT_EQ(Text(outcome.message), "vok-convert: " + c.line);
+    }
 }
 
 TEST(VersionWarning, NamesTheOptionAndTheReportWhenGiven) {

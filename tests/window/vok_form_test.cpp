@@ -88,7 +88,8 @@ TEST_F(FormFixture, StartsInTheDesignState) {
     EXPECT_EQ(state.filnamn[1], u8"Filin.Txt");
     EXPECT_EQ(state.filnamn[2], u8"FilUt.Txt");
     EXPECT_EQ(state.option1, 0);
-    EXPECT_EQ(form.Request().version, ReportVersion::Sdb2);
+    ASSERT_EQ(form.Request().reports.size(), 1u);
+    EXPECT_EQ(form.Request().reports[0].version, ReportVersion::Sdb2);
     EXPECT_EQ(state.check1[1], 0);
     EXPECT_EQ(state.check1[2], 0);
     EXPECT_EQ(state.frame1Caption, kBrowse);
@@ -348,6 +349,7 @@ TEST_F(FormFixture, EveryRunEndsWithAMessageThatSaysWhatHappened) {
     const RunFolder run;
     run.Write("sdb2.txt", kSdb2Report);
     run.Write("tom.txt", "Ingenting h\xE4r\r\n");
+    run.Write("lista.ant", kSdb2Report);
     const struct {
         const char* what;
         std::u8string input;
@@ -367,6 +369,11 @@ TEST_F(FormFixture, EveryRunEndsWithAMessageThatSaysWhatHappened) {
          MessageKind::Warning, u8"Tabellen skulle skrivas \u00f6ver rapporten"},
         {"a report without entries", run.Name("tom.txt"), run.Name("ut.txt"), MessageKind::Warning,
          u8"Rapporten inneh\u00f6ll inga poster som Vok k\u00e4nner igen"},
+        // The pair goes together: the export is not written without its notes file.
+        {"a notes file that is the report holds the export back", run.Name("lista.ant"),
+         run.Name("lista.frl"), MessageKind::Warning,
+         u8"Importfilen skrevs inte, eftersom anteckningsfilen inte kunde skrivas:\n" +
+             run.Name("lista.frl")},
         {"a good export names both files", run.Name("sdb2.txt"), run.Name("ut.frl"),
          MessageKind::Information,
          u8"1 person skrevs till\n" + run.Name("ut.frl") + u8"\noch anteckningarna till\n" +
@@ -384,8 +391,72 @@ TEST_F(FormFixture, EveryRunEndsWithAMessageThatSaysWhatHappened) {
         EXPECT_NE(host.notice.find(c.says), std::u8string::npos)
             << std::string(host.notice.begin(), host.notice.end());
     }
-    std::ifstream report(run.path / "sdb2.txt", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(report), {}), kSdb2Report);
+    EXPECT_EQ(ReadBytes(run.path / "sdb2.txt"), kSdb2Report);
+    EXPECT_EQ(ReadBytes(run.path / "lista.ant"), kSdb2Report);
+    EXPECT_FALSE(fs::exists(run.path / "lista.frl"));
+}
+
+// A report that gives no person leaves the earlier files as they were; where there were none,
+// files without persons are written. Among several, the report without persons is named.
+TEST_F(FormFixture, ARunWithoutPersonsKeepsTheEarlierFilesAndSaysSo) {
+    const RunFolder run;
+    run.Write("tom.txt", "Ingenting h\xE4r\r\n");
+    const std::string earlier = "tidigare\r\n";
+    const std::string header =
+        "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
+        "Fodort;Kommentar;Kalla;\r\n";
+    const struct {
+        const char* what;
+        const char* output;
+        const char* earlierFile;  // made before the run, or none
+        std::u8string says;
+    } cases[] = {
+        {"an earlier table is kept", "ut.txt", "ut.txt",
+         u8"Ingen person fanns att skriva till tabellen:\n" + run.Name("ut.txt") +
+             u8"\nDen skrevs inte; den tidigare filen \u00e4r or\u00f6rd."},
+        {"an earlier notes file keeps the pair", "par.frl", "par.ant",
+         u8"Ingen person fanns att skriva till importfilen:\n" + run.Name("par.frl") +
+             u8"\nDen skrevs inte.\n\nAnteckningsfilen skrevs inte heller:\n" +
+             run.Name("par.ant") + u8"\nDen tidigare filen \u00e4r or\u00f6rd."},
+        {"without earlier files the table is written", "ny.txt", nullptr,
+         u8"Tabellen skrevs \u00e4nd\u00e5, utan personer:\n" + run.Name("ny.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlierFile != nullptr) run.Write(c.earlierFile, earlier);
+        VokForm form = Loaded();
+        form.Filnamn_Edit(1, run.Name("tom.txt"));
+        form.Filnamn_Edit(2, run.Name(c.output));
+        form.Command1_Click(2);
+        EXPECT_EQ(host.noticeKind, MessageKind::Warning);
+        const std::u8string report =
+            u8"Rapporten inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n" + run.Name("tom.txt");
+        EXPECT_TRUE(host.notice.starts_with(report))
+            << std::string(host.notice.begin(), host.notice.end());
+        EXPECT_TRUE(host.notice.ends_with(c.says))
+            << std::string(host.notice.begin(), host.notice.end());
+    }
+    EXPECT_EQ(ReadBytes(run.path / "ut.txt"), earlier);
+    EXPECT_EQ(ReadBytes(run.path / "par.ant"), earlier);
+    EXPECT_FALSE(fs::exists(run.path / "par.frl"));
+    EXPECT_EQ(ReadBytes(run.path / "ny.txt"), header);
+
+    // Among several, the persons of the others are written and the one without is named.
+    run.Write("a.txt", kSdb2Report);
+    VokForm form(BrowseFileSystemOfThisMachine(), host);
+    form.Form_Load();
+    form.Filnamn_Edit(1, run.Name("?.txt"));
+    form.Filnamn_Edit(2, run.Name("alla.txt"));
+    run.Write("b.txt", "Ingenting h\xE4r heller\r\n");
+    form.Command1_Click(2);
+    EXPECT_EQ(host.noticeKind, MessageKind::Warning);
+    EXPECT_TRUE(host.notice.starts_with(
+        u8"Rapport 2 av 2 inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n" + run.Name("b.txt") +
+        u8"\n\n"))
+        << std::string(host.notice.begin(), host.notice.end());
+    EXPECT_NE(host.notice.find(u8"1 person skrevs till\n" + run.Name("alla.txt")),
+              std::u8string::npos);
+    EXPECT_TRUE(fs::exists(run.path / "alla.txt"));
 }
 
 TEST_F(FormFixture, AReportOfTheOtherVersionIsOfferedAsThatVersion) {
@@ -454,14 +525,14 @@ TEST_F(FormFixture, BareNamesComeFromTheFolderVokWasStartedFrom) {
 }
 
 std::vector<std::u8string> NamesOf(const ConversionRequest& request) {
-    std::vector<std::u8string> names = {request.inputName.u8string()};
-    for (const ReportInput& more : request.moreReports) names.push_back(more.name.u8string());
+    std::vector<std::u8string> names;
+    for (const ReportInput& report : request.reports) names.push_back(report.name.u8string());
     return names;
 }
 
 std::vector<ReportVersion> VersionsOf(const ConversionRequest& request) {
-    std::vector<ReportVersion> versions = {request.version};
-    for (const ReportInput& more : request.moreReports) versions.push_back(more.version);
+    std::vector<ReportVersion> versions;
+    for (const ReportInput& report : request.reports) versions.push_back(report.version);
     return versions;
 }
 
@@ -484,7 +555,7 @@ TEST_F(FormFixture, APatternInInGivesItsFilesInTheOrderOfTheFileList) {
     const struct {
         const char* what;
         std::u8string typed;
-        std::vector<std::u8string> reports;  // the input first
+        std::vector<std::u8string> reports;  // in the order read
     } cases[] = {
         // The list's order, letters without regard to case, whatever order the listing gives.
         {"every match", u8"/data/*.txt", everyTxt},
@@ -530,9 +601,10 @@ TEST_F(FormFixture, EachReportOfTheOtherVersionIsAskedAboutByName) {
     run.Write("c.txt", kSdb1Report);
     run.Write("d.txt", "Ingenting h\xE4r\r\n");  // no version to tell: no question
     RecordingRun recorded;
-    recorded.summary.inputFound = recorded.summary.inputOpened = true;
-    recorded.summary.outputWritten = true;
-    recorded.summary.recordsWritten = 1;
+    recorded.summary.reports.resize(1);
+    recorded.summary.reports[0].state = ReportState::ReadWhole;
+    recorded.summary.reports[0].recordsWritten = recorded.summary.recordsWritten = 1;
+    recorded.summary.output.refusal = FileRefusal::None;
     VokForm form(BrowseFileSystemOfThisMachine(), host, recorded.Runner());
     form.Form_Load();
     form.Filnamn_Edit(1, run.Name("*.txt"));
@@ -571,7 +643,7 @@ TEST_F(FormFixture, EachReportOfTheOtherVersionIsAskedAboutByName) {
                   u8"Vill du omvandla den som SDB1?"});
     ASSERT_EQ(recorded.requests.size(), 2u);
     EXPECT_EQ(NamesOf(recorded.requests[1]), std::vector<std::u8string>{run.Name("b.txt")});
-    EXPECT_EQ(recorded.requests[1].version, ReportVersion::Sdb1);
+    EXPECT_EQ(VersionsOf(recorded.requests[1]), std::vector<ReportVersion>{ReportVersion::Sdb1});
     EXPECT_EQ(form.State().option1, 1);
 }
 
@@ -632,9 +704,9 @@ TEST_F(FormFixture, ABarePatternIsLookedForWhereBareNamesComeFrom) {
     form.Form_Load();
     form.Filnamn_Edit(1, u8"*.txt");
     const ConversionRequest request = form.Request();
-    ASSERT_EQ(request.moreReports.size(), 1u);
-    EXPECT_TRUE(fs::equivalent(request.inputName, run.path / "a.txt"));
-    EXPECT_TRUE(fs::equivalent(request.moreReports[0].name, run.path / "b.txt"));
+    ASSERT_EQ(request.reports.size(), 2u);
+    EXPECT_TRUE(fs::equivalent(request.reports[0].name, run.path / "a.txt"));
+    EXPECT_TRUE(fs::equivalent(request.reports[1].name, run.path / "b.txt"));
 }
 
 TEST_F(FormFixture, HelpShowsTheMessageAfterReleasingTheToggles) {
@@ -691,7 +763,8 @@ TEST_F(FormFixture, TheNameStartedWithGoesIntoInAsTyped) {
         form.StartWithName(name);
         EXPECT_EQ(form.State().filnamn[1], name);
         EXPECT_EQ(form.State().filnamn[2], u8"FilUt.Txt");
-        EXPECT_EQ(form.Request().inputName, fs::path(name));
+        ASSERT_EQ(form.Request().reports.size(), 1u);
+        EXPECT_EQ(form.Request().reports[0].name, fs::path(name));
         // Nothing else of the start state moves.
         EXPECT_EQ(form.State().frame1Caption, kBrowse);
         EXPECT_EQ(form.State().dirPath, u8"/data");
@@ -864,17 +937,52 @@ TEST(TwipsTest, PixelsAtTheSystemsResolution) {
     EXPECT_EQ(TwipsFromPixels(120, 120), 1440);
 }
 
+// A run that read the reports /data/a.txt, /data/b.txt, ... whole, each giving its persons, and
+// wrote output (and its notes file, for an export).
+ConversionSummary Finished(std::initializer_list<std::uint32_t> persons,
+                           const fs::path& output = "/data/ut.txt") {
+    ConversionSummary summary;
+    char letter = 'a';
+    for (const std::uint32_t written : persons) {
+        ReportOutcome report;
+        report.name = fs::path("/data/" + std::string(1, letter++) + ".txt");  // "/" on Windows too
+        report.state = ReportState::ReadWhole;
+        report.recordsWritten = written;
+        report.empty = false;
+        summary.reports.push_back(report);
+        summary.recordsWritten += written;
+    }
+    summary.kind = OutputKindFor(output);
+    summary.output.name = output;
+    summary.output.refusal = FileRefusal::None;
+    if (summary.kind == OutputKind::Export) {
+        summary.notes.emplace();
+        summary.notes->name = NotesNameFor(output);
+        summary.notes->refusal = FileRefusal::None;
+    }
+    return summary;
+}
+
+// The request of such a run: its reports, each in its version (all SDB1 when none are given).
+ConversionRequest RequestOf(const ConversionSummary& summary,
+                            std::vector<ReportVersion> versions = {}) {
+    ConversionRequest request;
+    for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+        request.reports.push_back(
+            {summary.reports[i].name, i < versions.size() ? versions[i] : ReportVersion::Sdb1});
+    }
+    request.outputName = summary.output.name;
+    return request;
+}
+
 // An output is written whole or not at all: the message says whether an earlier file is kept.
 TEST(DescribeRun, AnOutputNotWrittenTellsWhyAndThatTheEarlierFileIsKept) {
-    ConversionSummary summary;
-    summary.inputFound = summary.inputOpened = true;
-    summary.kind = OutputKind::Export;
-    summary.outputName = "ut.frl";
-    summary.notesName = "ut.ant";
-    summary.outputOpened = summary.notesOpened = true;
-    summary.outputExisted = true;  // the notes file was not there before
-    summary.outputError = summary.notesError = std::make_error_code(std::errc::no_space_on_device);
-    const RunMessage message = DescribeRun({"in.txt", "ut.frl"}, summary);
+    ConversionSummary summary = Finished({0}, "ut.frl");
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    summary.output.refusal = summary.notes->refusal = FileRefusal::SystemError;
+    summary.output.error = summary.notes->error = full;
+    summary.output.earlierFile = true;  // the notes file was not there before
+    const RunMessage message = DescribeRun(RequestOf(summary), summary);
     EXPECT_EQ(message.kind, MessageKind::Warning);
     EXPECT_EQ(message.text,
               u8"Importfilen kunde inte skrivas:\nut.frl\nOrsak: disken \u00e4r full.\n"
@@ -883,95 +991,194 @@ TEST(DescribeRun, AnOutputNotWrittenTellsWhyAndThatTheEarlierFileIsKept) {
               u8"Rapporten \u00e4r or\u00f6rd.");
 }
 
-// A notes file that would overwrite the report is refused before the run; the export is still
-// written, and the message says so beside the refusal.
-TEST(DescribeRun, AnExportWrittenWithoutItsNotesFileIsTold) {
-    ConversionSummary summary;
-    summary.inputFound = summary.inputOpened = true;
-    summary.kind = OutputKind::Export;
-    summary.outputName = "lista.frl";
-    summary.notesName = "lista.ant";
-    summary.outputOpened = summary.outputWritten = true;
-    summary.notesIsInput = true;
-    summary.recordsWritten = 2;
-    const RunMessage message = DescribeRun({"lista.ant", "lista.frl"}, summary);
-    EXPECT_EQ(message.kind, MessageKind::Warning);
-    EXPECT_EQ(message.text,
-              u8"Anteckningsfilen skulle skrivas \u00f6ver rapporten:\nlista.ant\n"
-              u8"Den har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.\n\n"
-              u8"Importfilen skrevs \u00e4nd\u00e5, med 2 personer:\nlista.frl\n\n"
-              u8"Rapporten \u00e4r or\u00f6rd.");
-}
-
-// After several reports the message says how many persons were written and how many met again
-// were left out; a report that stopped the run is named with its place among them.
-TEST(DescribeRun, SeveralReportsTellTheRepeatsAndWhichReportFailed) {
-    const auto good = [](std::size_t reports, std::uint32_t written, std::uint32_t repeats) {
-        ConversionSummary summary;
-        summary.reportCount = reports;
-        summary.inputName = "/data/a.txt";
-        summary.inputFound = summary.inputOpened = true;
-        summary.outputName = "/data/ut.txt";
-        summary.outputOpened = summary.outputWritten = true;
-        summary.recordsWritten = written;
-        summary.repeatsLeftOut = repeats;
-        return summary;
-    };
-    ConversionSummary exported = good(2, 5, 3);
-    exported.kind = OutputKind::Export;
-    exported.outputName = "/data/ut.frl";
-    exported.notesName = "/data/ut.ant";
-    exported.notesOpened = exported.notesWritten = true;
-    ConversionSummary missing = good(3, 0, 0);
-    missing.reportIndex = 1;
-    missing.inputName = "/data/b.txt";
-    missing.inputFound = missing.inputOpened = false;
-    ConversionSummary unreadable = good(3, 0, 0);
-    unreadable.reportIndex = 2;
-    unreadable.inputName = "/data/c.txt";
-    unreadable.inputReadFailed = true;
-    unreadable.inputError = std::make_error_code(std::errc::io_error);
-    ConversionSummary overwrite = good(2, 0, 0);
-    overwrite.outputWritten = false;
-    overwrite.outputIsInput = true;
+// The export and its notes file go together: the one that could be written is held back too, and
+// the message gives the other's reason first.
+TEST(DescribeRun, OneFileOfTheExportPairNotWrittenHoldsBackTheOther) {
+    ConversionSummary refused = Finished({2}, "lista.frl");
+    refused.notes->refusal = FileRefusal::NamesAReport;
+    refused.output.refusal = FileRefusal::PartnerFailed;
+    refused.output.earlierFile = true;
+    ConversionSummary full = Finished({2}, "lista.frl");
+    full.output.refusal = FileRefusal::SystemError;
+    full.output.error = std::make_error_code(std::errc::no_space_on_device);
+    full.notes->refusal = FileRefusal::PartnerFailed;
     const struct {
         const char* what;
         ConversionSummary summary;
+        std::u8string text;
+    } cases[] = {
+        {"the notes file would be the report", refused,
+         u8"Anteckningsfilen skulle skrivas \u00f6ver rapporten:\nlista.ant\n"
+         u8"Den har inte skrivits. Skriv ett annat namn p\u00e5 raden Ut.\n\n"
+         u8"Importfilen skrevs inte, eftersom anteckningsfilen inte kunde skrivas:\nlista.frl\n"
+         u8"Den tidigare filen \u00e4r or\u00f6rd.\n\n"
+         u8"Rapporten \u00e4r or\u00f6rd."},
+        {"the export could not be written", full,
+         u8"Importfilen kunde inte skrivas:\nlista.frl\nOrsak: disken \u00e4r full.\n\n"
+         u8"Anteckningsfilen skrevs inte, eftersom importfilen inte kunde skrivas:\nlista.ant\n\n"
+         u8"Rapporten \u00e4r or\u00f6rd."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunMessage message = DescribeRun(RequestOf(c.summary), c.summary);
+        EXPECT_EQ(message.kind, MessageKind::Warning);
+        EXPECT_EQ(message.text, c.text);
+    }
+}
+
+// After several reports the message says how many persons were written and how many met again
+// were left out; a report that stopped the run is named with its place among them, and so is
+// each report that gave no person.
+TEST(DescribeRun, SeveralReportsTellTheRepeatsAndWhichReportFailed) {
+    ConversionSummary metAgain = Finished({1, 0});
+    metAgain.reports[1].repeatsLeftOut = metAgain.repeatsLeftOut = 1;
+    ConversionSummary exported = Finished({3, 2}, "/data/ut.frl");
+    exported.reports[1].repeatsLeftOut = exported.repeatsLeftOut = 3;
+    ConversionSummary missing = Finished({0, 0, 0});
+    for (ReportOutcome& report : missing.reports) report.state = ReportState::NotReached;
+    missing.reports[1].state = ReportState::Missing;
+    missing.output.refusal = FileRefusal::RunFailed;
+    ConversionSummary unreadable = Finished({1, 1, 0});
+    unreadable.reports[2].state = ReportState::Unreadable;
+    unreadable.reports[2].reason = std::make_error_code(std::errc::io_error);
+    unreadable.output.refusal = FileRefusal::RunFailed;
+    ConversionSummary none = Finished({0, 0});
+    none.output.refusal = FileRefusal::NoPerson;
+    none.output.earlierFile = true;
+    ConversionSummary overwrite = Finished({0, 0});
+    for (ReportOutcome& report : overwrite.reports) report.state = ReportState::NotReached;
+    overwrite.output.refusal = FileRefusal::NamesAReport;
+    const std::u8string check =
+        u8"kommer fr\u00e5n D\u00f6dskivan och att r\u00e4tt version \u00e4r vald";
+    const struct {
+        const char* what;
+        ConversionSummary summary;
+        std::vector<ReportVersion> versions;
         MessageKind kind;
         std::u8string text;
     } cases[] = {
-        {"one report: as always", good(1, 3, 0), MessageKind::Information,
+        {"one report: as always", Finished({3}), {}, MessageKind::Information,
          u8"3 personer skrevs till\n/data/ut.txt."},
-        {"several, none met again", good(3, 4, 0), MessageKind::Information,
+        {"several, none met again", Finished({2, 1, 1}), {}, MessageKind::Information,
          u8"4 personer skrevs till\n/data/ut.txt.\n\n3 rapporter l\u00e4stes. Ingen person "
          u8"fanns i mer \u00e4n en av dem."},
-        {"one met again", good(2, 1, 1), MessageKind::Information,
+        // A report whose every person was met before is no report without persons.
+        {"one met again", metAgain, {}, MessageKind::Information,
          u8"1 person skrevs till\n/data/ut.txt.\n\n2 rapporter l\u00e4stes. 1 upprepning "
          u8"utel\u00e4mnades: en person som redan fanns i en tidigare rapport."},
-        {"an export pair", exported, MessageKind::Information,
+        {"an export pair", exported, {}, MessageKind::Information,
          u8"5 personer skrevs till\n/data/ut.frl\noch anteckningarna till\n/data/ut.ant.\n\n"
          u8"2 rapporter l\u00e4stes. 3 upprepningar utel\u00e4mnades: personer som redan fanns "
          u8"i en tidigare rapport."},
-        {"the second of three missing", missing, MessageKind::Warning,
+        {"the second of three missing", missing, {}, MessageKind::Warning,
          u8"Rapport 2 av 3 finns inte:\n/data/b.txt\n\nSkriv rapportens namn p\u00e5 raden In, "
          u8"eller tryck p\u00e5 In och v\u00e4lj den i listorna. Inget har skrivits."},
-        {"the third cannot be read", unreadable, MessageKind::Warning,
+        {"the third cannot be read", unreadable, {}, MessageKind::Warning,
          u8"Rapport 3 av 3 kan inte l\u00e4sas:\n/data/c.txt\nOrsak: " +
-             DescribeFileError(std::make_error_code(std::errc::io_error)) + u8"."},
-        {"none of them with entries", good(2, 0, 0), MessageKind::Warning,
-         u8"Ingen av de 2 rapporterna inneh\u00f6ll poster som Vok k\u00e4nner igen; den "
-         u8"f\u00f6rsta \u00e4r\n/data/a.txt\n\nKontrollera att rapporterna kommer fr\u00e5n "
-         u8"D\u00f6dskivan och att r\u00e4tt version \u00e4r vald (nu SDB1)."},
-        {"the output is one of them", overwrite, MessageKind::Warning,
+             DescribeFileError(std::make_error_code(std::errc::io_error)) +
+             u8".\n\nInget har skrivits."},
+        {"none of them with entries: each named, the earlier file kept", none, {},
+         MessageKind::Warning,
+         u8"Ingen av de 2 rapporterna inneh\u00f6ll poster som Vok k\u00e4nner igen:\n"
+         u8"/data/a.txt\n/data/b.txt\n\nKontrollera att rapporterna " + check +
+             u8" (nu SDB1).\n\nIngen person fanns att skriva till tabellen:\n/data/ut.txt\n"
+             u8"Den skrevs inte; den tidigare filen \u00e4r or\u00f6rd."},
+        {"one of three without entries", Finished({2, 0, 1}), {}, MessageKind::Warning,
+         u8"Rapport 2 av 3 inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n/data/b.txt\n\n"
+         u8"Kontrollera att den " + check +
+             u8" (nu SDB1).\n\n3 personer skrevs till\n/data/ut.txt.\n\n3 rapporter l\u00e4stes. "
+             u8"Ingen person fanns i mer \u00e4n en av dem."},
+        // Answered one by one, the reports were read as different versions: each says its own.
+        {"two of three without entries, of different versions", Finished({0, 3, 0}),
+         {ReportVersion::Sdb2, ReportVersion::Sdb1, ReportVersion::Sdb1}, MessageKind::Warning,
+         u8"2 av de 3 rapporterna inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n"
+         u8"/data/a.txt (SDB2)\n/data/c.txt (SDB1)\n\nKontrollera att de " + check +
+             u8".\n\n3 personer skrevs till\n/data/ut.txt.\n\n3 rapporter l\u00e4stes. Ingen "
+             u8"person fanns i mer \u00e4n en av dem."},
+        {"the output is one of them", overwrite, {}, MessageKind::Warning,
          u8"Tabellen skulle skrivas \u00f6ver en av rapporterna:\n/data/ut.txt\nDen har inte "
          u8"skrivits. Skriv ett annat namn p\u00e5 raden Ut.\n\nRapporterna \u00e4r or\u00f6rda."},
     };
-    ConversionRequest request{"/data/*.txt", "/data/ut.txt"};
-    request.version = ReportVersion::Sdb1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunMessage message = DescribeRun(request, c.summary);
+        const RunMessage message = DescribeRun(RequestOf(c.summary, c.versions), c.summary);
         EXPECT_EQ(message.kind, c.kind);
+        EXPECT_EQ(message.text, c.text);
+    }
+}
+
+// A run without persons keeps the earlier files; without any it writes them empty of persons;
+// either way the message says which.
+TEST(DescribeRun, ARunWithoutPersonsSaysWhatBecameOfEachFile) {
+    ConversionSummary table = Finished({0});
+    ConversionSummary pair = Finished({0}, "/data/ut.frl");
+    ConversionSummary keptTable = Finished({0});
+    keptTable.output.refusal = FileRefusal::NoPerson;
+    keptTable.output.earlierFile = true;
+    // Only the notes file was there: the export is not made either, the pair goes together.
+    ConversionSummary keptNotes = Finished({0}, "/data/ut.frl");
+    keptNotes.output.refusal = keptNotes.notes->refusal = FileRefusal::NoPerson;
+    keptNotes.notes->earlierFile = true;
+    const std::u8string report =
+        u8"Rapporten inneh\u00f6ll inga poster som Vok k\u00e4nner igen:\n/data/a.txt\n\n"
+        u8"Kontrollera att rapporten kommer fr\u00e5n D\u00f6dskivan och att r\u00e4tt version "
+        u8"\u00e4r vald (nu SDB1).\n\n";
+    const struct {
+        const char* what;
+        ConversionSummary summary;
+        std::u8string files;  // what the message says after the report
+    } cases[] = {
+        {"a table written without persons", table,
+         u8"Tabellen skrevs \u00e4nd\u00e5, utan personer:\n/data/ut.txt"},
+        {"an export pair written without persons", pair,
+         u8"Importfilen och anteckningsfilen skrevs \u00e4nd\u00e5, utan personer:\n"
+         u8"/data/ut.frl\n/data/ut.ant"},
+        {"the earlier table kept", keptTable,
+         u8"Ingen person fanns att skriva till tabellen:\n/data/ut.txt\n"
+         u8"Den skrevs inte; den tidigare filen \u00e4r or\u00f6rd."},
+        {"the earlier notes file kept", keptNotes,
+         u8"Ingen person fanns att skriva till importfilen:\n/data/ut.frl\nDen skrevs inte.\n\n"
+         u8"Anteckningsfilen skrevs inte heller:\n/data/ut.ant\n"
+         u8"Den tidigare filen \u00e4r or\u00f6rd."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunMessage message = DescribeRun(RequestOf(c.summary), c.summary);
+        EXPECT_EQ(message.kind, MessageKind::Warning);
+        EXPECT_EQ(message.text, report + c.files);
+    }
+}
+
+// A stop, a symbolic link into a folder that is not there, and a temporary file that stayed.
+TEST(DescribeRun, AStopADanglingLinkAndATemporaryFileLeftBehind) {
+    ConversionSummary stopped = Finished({1});
+    stopped.reports[0].state = ReportState::Stopped;
+    stopped.stopped = true;
+    stopped.output.refusal = FileRefusal::RunFailed;
+    ConversionSummary leftBehind = stopped;
+    leftBehind.output.leftBehind = "/data/ut.txt.vok-ej-klar.tmp";
+    ConversionSummary dangling = Finished({0});
+    dangling.reports[0].state = ReportState::NotReached;
+    dangling.output.refusal = FileRefusal::DanglingLink;
+    dangling.output.pointsTo = "/borta/ut.txt";
+    const struct {
+        const char* what;
+        ConversionSummary summary;
+        std::u8string text;
+    } cases[] = {
+        {"stopped", stopped, u8"K\u00f6rningen avbr\u00f6ts.\n\nInget har skrivits."},
+        {"stopped, its temporary file left", leftBehind,
+         u8"K\u00f6rningen avbr\u00f6ts.\n\nInget har skrivits.\n\n"
+         u8"En tillf\u00e4llig fil kunde inte tas bort:\n/data/ut.txt.vok-ej-klar.tmp\n"
+         u8"Den beh\u00f6vs inte; ta bort den."},
+        {"a dangling link", dangling,
+         u8"Tabellen kunde inte skrivas:\n/data/ut.txt\nOrsak: den \u00e4r en symbolisk "
+         u8"l\u00e4nk till /borta/ut.txt, vars mapp inte finns.\n\nRapporten \u00e4r or\u00f6rd."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunMessage message = DescribeRun(RequestOf(c.summary), c.summary);
+        EXPECT_EQ(message.kind, MessageKind::Warning);
         EXPECT_EQ(message.text, c.text);
     }
 }
