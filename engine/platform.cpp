@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -833,12 +834,32 @@ void RemoveLeftovers(const fs::path& finalName) {
     const fs::path folder = finalName.parent_path();
     const NativeString finalPart = finalName.filename().native();
     std::vector<fs::path> leftovers;
-    std::error_code error;
-    fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error);
-    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
-        const fs::path name = entry->path().filename();
-        if (IsTemporaryNameOf(name.native(), finalPart)) leftovers.push_back(folder / name);
+    // Listed by the system's own calls: the C++ library's directory iterator ends the program
+    // when memory runs out while it steps (its step is noexcept), where this throws, as
+    // everything here may.
+#ifdef _WIN32
+    WIN32_FIND_DATAW found{};
+    const NativeString everything = (folder.empty() ? fs::path(".") : folder).native() + L"\\*";
+    HANDLE search = FindFirstFileExW(everything.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return;
+    struct SearchCloser {
+        HANDLE handle;
+        ~SearchCloser() { FindClose(handle); }
+    } closer{search};
+    do {
+        if (IsTemporaryNameOf(found.cFileName, finalPart)) {
+            leftovers.push_back(folder / found.cFileName);
+        }
+    } while (FindNextFileW(search, &found) != 0);
+#else
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (IsTemporaryNameOf(entry->d_name, finalPart)) leftovers.push_back(folder / entry->d_name);
     }
+#endif
     for (const fs::path& leftover : leftovers) RemoveUnlessHeld(leftover);
 }
 

@@ -470,10 +470,11 @@ bool ConvertReports(ConversionJob& job, std::span<const ReportFeed> reports,
     } catch (...) {
         job.Fail(ReasonOfThrow());
     }
-    // Flushed however the reading ended: the caller may close the files as soon as this returns,
-    // and no block may still be on its way to them then.
-    const bool flushed = job.output.Flush() && job.notes.Flush();
-    return read && flushed && !job.Failed();
+    // Flushed however the reading ended, both even when the first fails: the caller may close
+    // the files as soon as this returns, and no block may still be on its way to them then.
+    const bool outputFlushed = job.output.Flush();
+    const bool notesFlushed = job.notes.Flush();
+    return read && outputFlushed && notesFlushed && !job.Failed();
 }
 
 ReportFeed MemoryReport(std::string_view bytes, ReportVersion version, std::size_t most) {

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <span>
 #include <string_view>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "conversion.h"
 #include "conversion_job.h"
 #include "line_io.h"
-#include "parallel_conversion.h"
 #include "run_conversion.h"
 
 namespace {
@@ -20,20 +20,22 @@ namespace {
 using namespace vok;
 
 // The first two bytes of an input choose how it is converted; the rest is the report. Chunks of
-// at most 64 bytes put a chunk border inside nearly every entry, and few chunks in flight make
-// the threads wait on each other.
-//   byte 0: bits 0-5 the chunk size 1 to 64; bit 6: the report's first half was an earlier
-//           report of the run, whose persons are left out
+// at most 64 bytes put a chunk border inside nearly every entry. Both conversions go through
+// ConvertReports, the run's own reading, with the report fed from memory.
+//   byte 0: bits 0-5 the chunk size 1 to 64; bit 6: the report's first half is read first, as
+//           an earlier report of the same run, whose persons are then left out
 //   byte 1: bit 0 the report version, bits 1-2 the output (table, export, GEDCOM 5.5.1,
-//           GEDCOM 7.0), bit 3 the threads (2 or 3), bits 4-5 the chunks in flight (1 to 4),
-//           bits 6-7 the most bytes one read gives (1, 3, 61 or all)
+//           GEDCOM 7.0), bit 3 the threads (2 or 3), bits 4-5 unused (the chunks in flight
+//           once, which a run does not choose), bits 6-7 the most bytes one read gives in
+//           parallel (1, 3, 61 or all)
 constexpr std::size_t kSettingBytes = 2;
 
 struct Settings {
     ReportVersion version = ReportVersion::Sdb2;
     OutputKind kind = OutputKind::Table;
     GedcomVersion gedcom = GedcomVersion::V551;
-    ParallelOptions parallel;
+    unsigned threads = 2;
+    std::size_t chunkSize = 1;
     std::size_t mostPerRead = 0;
     bool afterEarlierReport = false;
 };
@@ -51,9 +53,8 @@ Settings SettingsFrom(std::uint8_t chunk, std::uint8_t choices) {
             settings.gedcom = GedcomVersion::V70;
             break;
     }
-    settings.parallel.threads = (choices & 8) != 0 ? 3 : 2;
-    settings.parallel.chunksInFlight = 1 + ((choices >> 4) & 3);
-    settings.parallel.chunkSize = 1 + chunk % 64u;
+    settings.threads = (choices & 8) != 0 ? 3 : 2;
+    settings.chunkSize = 1 + chunk % 64u;
     settings.afterEarlierReport = (chunk & 0x40) != 0;
     settings.mostPerRead = kMostPerRead[(choices >> 6) & 3];
     return settings;
@@ -64,18 +65,9 @@ struct Converted {
     std::string notes;
     std::uint32_t recordsWritten = 0;
     std::uint32_t repeatsLeftOut = 0;
-    std::size_t personsMet = 0;
-    bool whole = true;
+    std::vector<ReportOutcome> reports;
+    bool whole = false;
 };
-
-ByteSource MemorySource(std::string_view bytes, std::size_t most) {
-    return [bytes, most, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
-        const std::size_t count = std::min({capacity, most, bytes.size() - offset});
-        if (count > 0) std::memcpy(buffer, bytes.data() + offset, count);
-        offset += count;
-        return count;
-    };
-}
 
 ByteSink AppendTo(std::string& bytes) {
     return [&bytes](std::string_view written) {
@@ -84,48 +76,32 @@ ByteSink AppendTo(std::string& bytes) {
     };
 }
 
-// Whether a conversion says its outputs are whole, for conversions that say so; one that says
-// nothing counts as whole, and its outputs are compared all the same.
-template <typename Conversion>
-bool Whole(Conversion&& conversion) {
-    if constexpr (std::is_void_v<decltype(conversion())>) {
-        conversion();
-        return true;
-    } else {
-        return static_cast<bool>(conversion());
-    }
-}
-
-Converted Convert(std::string_view report, const Settings& settings, bool inParallel,
-                  const PersonRegister* earlier, PersonRegister* met = nullptr) {
+// The reports of the run, in order: the report's first half first when the settings say so.
+Converted Convert(std::span<const std::string_view> reports, const Settings& settings,
+                  bool inParallel) {
     Converted result;
+    std::vector<ReportFeed> feeds;
+    for (std::string_view report : reports) {
+        feeds.push_back(MemoryReport(report, settings.version,
+                                     inParallel ? settings.mostPerRead : std::size_t(-1)));
+    }
+    result.reports.resize(feeds.size());
     {
-        ConversionJob job(inParallel ? ByteSource{} : MemorySource(report, std::size_t(-1)),
-                          AppendTo(result.output),
+        // Line by line everything happens on this thread, as a run of one thread does.
+        ConversionJob job(AppendTo(result.output),
                           settings.kind == OutputKind::Export ? AppendTo(result.notes)
                                                               : ByteSink{},
-                          settings.kind, settings.version);
+                          settings.kind, settings.version,
+                          inParallel ? LineWriter::Sink::Alongside
+                                     : LineWriter::Sink::OnThisThread);
         job.gedcom = settings.gedcom;
         job.outputHeaderName = "ut.frl";
         job.notesHeaderName = "ut.ant";
-        if (earlier != nullptr) job.repeats = {earlier, true};
-        if (met != nullptr) job.repeats.noteMet = true;
-        const LineEnds ends = LineEndsOf(report);
-        if (inParallel) {
-            const ByteSource source = MemorySource(report, settings.mostPerRead);
-            result.whole = Whole([&] {
-                return ConvertReportInParallel(job, source, ends, settings.parallel);
-            });
-        } else {
-            job.input.SetLineEnds(ends);
-            result.whole = Whole([&] { return ConvertReport(job); });
-        }
+        const ReadingOptions options{inParallel ? settings.threads : 1u,
+                                     inParallel ? settings.chunkSize : 0, nullptr};
+        result.whole = ConvertReports(job, feeds, options, result.reports);
         result.recordsWritten = job.recordsWritten;
         result.repeatsLeftOut = job.repeatsLeftOut;
-        result.personsMet = job.met.Size();
-        if (met != nullptr) met->TakeOver(job.met);
-        job.output.Flush();
-        job.notes.Flush();
     }
     return result;
 }
@@ -156,12 +132,10 @@ void RequireSame(std::string_view name, std::string_view parallel, std::string_v
     if (parallel == lineByLine) return;
     const std::size_t at = FirstDifference(parallel, lineByLine);
     std::fprintf(stderr,
-                 "broken: the %.*s on %u threads in chunks of %zu (%zu in flight, reads of at "
-                 "most %zu) differs from line by line at byte %zu; version %s, kind %d, "
-                 "GEDCOM %d\n",
-                 static_cast<int>(name.size()), name.data(), settings.parallel.threads,
-                 settings.parallel.chunkSize, settings.parallel.chunksInFlight,
-                 settings.mostPerRead, at,
+                 "broken: the %.*s on %u threads in chunks of %zu (reads of at most %zu) "
+                 "differs from line by line at byte %zu; version %s, kind %d, GEDCOM %d\n",
+                 static_cast<int>(name.size()), name.data(), settings.threads,
+                 settings.chunkSize, settings.mostPerRead, at,
                  settings.version == ReportVersion::Sdb1 ? "SDB1" : "SDB2",
                  static_cast<int>(settings.kind), static_cast<int>(settings.gedcom));
     ShowAround("in parallel", parallel, at);
@@ -177,26 +151,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view report(reinterpret_cast<const char*>(data) + kSettingBytes,
                                   size - kSettingBytes);
 
-    PersonRegister earlier;
-    if (settings.afterEarlierReport) {
-        Convert(report.substr(0, report.size() / 2), settings, false, nullptr, &earlier);
-    }
-    const PersonRegister* check = settings.afterEarlierReport ? &earlier : nullptr;
-    const Converted lineByLine = Convert(report, settings, false, check);
-    const Converted parallel = Convert(report, settings, true, check);
+    std::vector<std::string_view> reports;
+    if (settings.afterEarlierReport) reports.push_back(report.substr(0, report.size() / 2));
+    reports.push_back(report);
+    const Converted lineByLine = Convert(reports, settings, false);
+    const Converted parallel = Convert(reports, settings, true);
     RequireSame("output", parallel.output, lineByLine.output, settings);
     RequireSame("notes", parallel.notes, lineByLine.notes, settings);
-    // Memory sinks take every byte, so both outputs must also be whole.
-    if (parallel.recordsWritten != lineByLine.recordsWritten ||
-        parallel.repeatsLeftOut != lineByLine.repeatsLeftOut ||
-        parallel.personsMet != lineByLine.personsMet || !parallel.whole || !lineByLine.whole) {
+    // Memory sinks take every byte, so both outputs must also be whole, every report read whole,
+    // and each report's counts the same either way.
+    bool sameCounts = parallel.recordsWritten == lineByLine.recordsWritten &&
+                      parallel.repeatsLeftOut == lineByLine.repeatsLeftOut;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const ReportOutcome& a = parallel.reports[i];
+        const ReportOutcome& b = lineByLine.reports[i];
+        sameCounts = sameCounts && a.state == ReportState::ReadWhole &&
+                     b.state == ReportState::ReadWhole && a.recordsWritten == b.recordsWritten &&
+                     a.repeatsLeftOut == b.repeatsLeftOut && a.empty == b.empty;
+    }
+    if (!sameCounts || !parallel.whole || !lineByLine.whole) {
         std::fprintf(stderr,
-                     "broken: in parallel %u records written, %u repeats, %zu persons met (%s); "
-                     "line by line %u, %u, %zu (%s)\n",
-                     parallel.recordsWritten, parallel.repeatsLeftOut, parallel.personsMet,
+                     "broken: in parallel %u records written, %u repeats (%s); line by line %u, "
+                     "%u (%s); or a report's outcome differs or is not read whole\n",
+                     parallel.recordsWritten, parallel.repeatsLeftOut,
                      parallel.whole ? "whole" : "not whole", lineByLine.recordsWritten,
-                     lineByLine.repeatsLeftOut, lineByLine.personsMet,
-                     lineByLine.whole ? "whole" : "not whole");
+                     lineByLine.repeatsLeftOut, lineByLine.whole ? "whole" : "not whole");
         std::abort();
     }
     return 0;

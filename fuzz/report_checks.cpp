@@ -1,5 +1,5 @@
-// The checks behind the fuzz targets: one report converted four ways, the results held against
-// each other and against the shape of the output formats.
+// The checks behind the fuzz targets: one report converted four ways through the run's own
+// reading, the results held against each other and against the shape of the output formats.
 #include "report_checks.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -38,33 +39,30 @@ struct Converted {
     std::uint32_t recordsWritten = 0;
 };
 
-// All the bytes in one read, as from a file that fits in one block.
-ByteSource WholeSource(std::string_view report) {
-    return [report, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
-        const std::size_t count = std::min(capacity, report.size() - offset);
-        if (count > 0) std::memcpy(buffer, report.data() + offset, count);
-        offset += count;
-        return count;
-    };
-}
-
-// Reads of 1 to most bytes each, their sizes taken from the report's own bytes, as from a pipe:
-// every read starts a new block, so lines and CR LF pairs are split at every place.
-ByteSource PieceSource(std::string_view report, std::size_t most) {
-    return [report, most, offset = std::size_t{0}, reads = std::size_t{0}](
-               char* buffer, std::size_t capacity) mutable {
-        if (offset == report.size()) return std::size_t{0};
-        const auto pick = static_cast<unsigned char>(report[reads++ % report.size()]);
-        const std::size_t wanted = 1 + pick % most;
-        const std::size_t count = std::min({wanted, capacity, report.size() - offset});
-        std::memcpy(buffer, report.data() + offset, count);
-        offset += count;
-        return count;
-    };
+// A report from memory through the run's own reading. With pieces, each read gives 1 to most
+// bytes, their sizes taken from the report's own bytes, as from a pipe: every read starts a new
+// block, so lines and CR LF pairs are split at every place. Without, all the bytes come in one
+// read, as from a file that fits in one block.
+ReportFeed Feed(std::string_view report, ReportVersion version, std::size_t most, bool inPieces) {
+    if (!inPieces) return MemoryReport(report, version);
+    return {version, [report, most](OpenedReport& opened) {
+                opened.ends = LineEndsOf(report);
+                opened.source = [report, most, offset = std::size_t{0}, reads = std::size_t{0}](
+                                    char* buffer, std::size_t capacity) mutable {
+                    if (offset == report.size()) return std::size_t{0};
+                    const auto pick = static_cast<unsigned char>(report[reads++ % report.size()]);
+                    const std::size_t wanted = 1 + pick % most;
+                    const std::size_t count = std::min({wanted, capacity, report.size() - offset});
+                    std::memcpy(buffer, report.data() + offset, count);
+                    offset += count;
+                    return count;
+                };
+                return std::error_code();
+            }};
 }
 
 Converted Convert(std::string_view report, ReportVersion version, OutputKind kind,
-                  ByteSource source) {
+                  std::size_t most, bool inPieces) {
     Converted result;
     ByteSink output = [&result](std::string_view bytes) {
         result.output.append(bytes);
@@ -77,14 +75,21 @@ Converted Convert(std::string_view report, ReportVersion version, OutputKind kin
             return true;
         };
     }
-    ConversionJob job(std::move(source), std::move(output), std::move(notes), kind, version);
-    job.input.SetLineEnds(LineEndsOf(report));
-    job.outputHeaderName = "ut.frl";
-    job.notesHeaderName = "ut.ant";
-    Require(ConvertReport(job), "memory sinks take every record");
-    Require(job.output.Flush(), "a memory sink takes every block");
-    Require(job.notes.Flush(), "a memory sink takes every block");
-    result.recordsWritten = job.recordsWritten;
+    {
+        ConversionJob job(std::move(output), std::move(notes), kind, version,
+                          LineWriter::Sink::OnThisThread);
+        job.outputHeaderName = "ut.frl";
+        job.notesHeaderName = "ut.ant";
+        const ReportFeed feeds[] = {Feed(report, version, most, inPieces)};
+        ReportOutcome outcomes[1];
+        Require(ConvertReports(job, feeds, {1, 0, nullptr}, outcomes),
+                "memory sinks take every record");
+        Require(outcomes[0].state == ReportState::ReadWhole, "a report in memory is read whole");
+        Require(outcomes[0].empty == report.empty(), "a report is empty when it has no bytes");
+        Require(outcomes[0].recordsWritten == job.recordsWritten,
+                "the report's count is the run's");
+        result.recordsWritten = job.recordsWritten;
+    }
     return result;
 }
 
@@ -146,17 +151,15 @@ void CheckReport(const std::uint8_t* data, std::size_t size, ReportVersion versi
     const std::string before(report);
     const std::size_t most = size == 0 ? 1 : 1 + static_cast<std::size_t>(data[0] % 16);
 
-    const Converted table = Convert(report, version, OutputKind::Table, WholeSource(report));
+    const Converted table = Convert(report, version, OutputKind::Table, most, false);
     CheckTable(table);
-    const Converted tableInPieces =
-        Convert(report, version, OutputKind::Table, PieceSource(report, most));
+    const Converted tableInPieces = Convert(report, version, OutputKind::Table, most, true);
     Require(tableInPieces.output == table.output, "a table does not depend on how reads fall");
     Require(tableInPieces.recordsWritten == table.recordsWritten, "the count does not either");
 
-    const Converted exported = Convert(report, version, OutputKind::Export, WholeSource(report));
+    const Converted exported = Convert(report, version, OutputKind::Export, most, false);
     CheckExport(exported);
-    const Converted exportedInPieces =
-        Convert(report, version, OutputKind::Export, PieceSource(report, most));
+    const Converted exportedInPieces = Convert(report, version, OutputKind::Export, most, true);
     Require(exportedInPieces.output == exported.output &&
                 exportedInPieces.notes == exported.notes,
             "an export pair does not depend on how reads fall");

@@ -1,18 +1,24 @@
-// Test helper: converts a report held in memory, with no disk involved.
+// Test helper: converts reports held in memory through the run's own reading, with no disk
+// involved.
 #include "convert_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "conversion_job.h"
-#include "run_conversion.h"
 
 namespace vok::test {
 
@@ -25,31 +31,40 @@ std::string Report(std::initializer_list<std::string_view> lines) {
     return report;
 }
 
-ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
-                          std::string outputHeaderName, std::string notesHeaderName) {
+ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& run) {
     ConvertedText result;
+    std::vector<ReportFeed> feeds;
+    for (const TextReport& report : reports) {
+        feeds.push_back(MemoryReport(report.bytes, report.version, run.most));
+    }
+    result.reports.resize(reports.size());
     {
-        ConversionJob job(MemorySource(report), AppendTo(result.output),
-                          kind == OutputKind::Export ? AppendTo(result.notes) : ByteSink{}, kind,
-                          version);
-        job.input.SetLineEnds(LineEndsOf(report));
-        job.outputHeaderName = std::move(outputHeaderName);
-        job.notesHeaderName = std::move(notesHeaderName);
-        ConvertReport(job);
+        // As a run does: with one thread the writers hand their blocks over on this thread too.
+        ConversionJob job(AppendTo(result.output),
+                          run.kind == OutputKind::Export ? AppendTo(result.notes) : ByteSink{},
+                          run.kind, reports.empty() ? ReportVersion::Sdb2 : reports[0].version,
+                          run.reading.threads <= 1 ? LineWriter::Sink::OnThisThread
+                                                   : LineWriter::Sink::Alongside);
+        job.gedcom = run.gedcom;
+        job.outputHeaderName = run.outputHeaderName;
+        job.notesHeaderName = run.notesHeaderName;
+        result.whole = ConvertReports(job, feeds, run.reading, result.reports);
         result.recordsWritten = job.recordsWritten;
-        job.output.Flush();
-        job.notes.Flush();
+        result.repeatsLeftOut = job.repeatsLeftOut;
     }
     return result;
 }
 
-ByteSource MemorySource(std::string_view bytes, std::size_t most) {
-    return [bytes, most, offset = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
-        const std::size_t count = std::min({capacity, most, bytes.size() - offset});
-        if (count > 0) std::memcpy(buffer, bytes.data() + offset, count);
-        offset += count;
-        return count;
-    };
+ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
+                          std::string outputHeaderName, std::string notesHeaderName) {
+    TextRun run;
+    run.kind = kind;
+    run.outputHeaderName = std::move(outputHeaderName);
+    run.notesHeaderName = std::move(notesHeaderName);
+    const TextReport reports[] = {{report, version}};
+    ConvertedText result = ConvertTexts(reports, run);
+    EXPECT_TRUE(result.whole) << "memory takes every byte: the outputs must be whole";
+    return result;
 }
 
 ByteSink AppendTo(std::string& bytes) {
@@ -97,7 +112,12 @@ std::vector<DeathRecord> RecordsFromTable(std::string_view table) {
 
 std::string ReadFileBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // A folder opens, and then throws on the first read.
+    try {
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::filesystem::path FreshFolder(std::string_view prefix) {
@@ -109,5 +129,89 @@ std::filesystem::path FreshFolder(std::string_view prefix) {
     std::filesystem::create_directories(folder);
     return folder;
 }
+
+
+void WriteFileBytes(const std::filesystem::path& name, std::string_view bytes) {
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    EXPECT_TRUE(file) << "could not write " << name;
+}
+
+bool IsTemporaryName(const std::filesystem::path& name) {
+    // Spelt in UTF-8, which holds every name on every system.
+    const std::u8string file = name.filename().u8string();
+    return file.find(u8".vok-ej-klar") != std::u8string::npos ||
+           file.find(u8".vok-las") != std::u8string::npos || file.starts_with(u8"~vok");
+}
+
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!IsTemporaryName(entry.path())) continue;
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+#ifdef __GLIBC__
+struct FailingWrites::File {
+    FailingWrites* writes;
+    FileHandle real;
+    bool failing = false;
+};
+
+bool FailingWrites::ThisOneFails(const File& file) {
+    if (file.failing) return true;
+    if (spread_ == Spread::EveryFile && failed_.load()) return true;
+    const bool fails = counted_.fetch_add(1) + 1 == failAt_;
+    if (fails) failed_.store(true);
+    return fails;
+}
+
+FileCreator FailingWrites::Creator() {
+    return [this](const std::filesystem::path& name, std::error_code& error) {
+        FileHandle real = CreateNewForWriting(name, error);
+        if (!real) return FileHandle();
+        auto* file = new File{this, std::move(real)};
+        const cookie_io_functions_t functions{nullptr, Write, nullptr, Close};
+        std::FILE* stream = fopencookie(file, "wb", functions);
+        if (stream == nullptr) {
+            delete file;
+            error = std::make_error_code(std::errc::not_enough_memory);
+            return FileHandle();
+        }
+        // The stream is the file of its name to the platform, which locks it, flushes it to the
+        // disk and compares it with the name through its descriptor.
+        stream->_fileno = ::fileno(file->real.get());
+        std::setvbuf(stream, nullptr, _IONBF, 0);  // as the engine's own files: a write each
+        return FileHandle(stream);
+    };
+}
+
+ssize_t FailingWrites::Write(void* cookie, const char* bytes, std::size_t size) {
+    File& file = *static_cast<File*>(cookie);
+    std::size_t taken = size;
+    if (file.writes->ThisOneFails(file)) {
+        taken = file.failing ? 0 : size / 2;
+        file.failing = true;
+    }
+    taken = std::fwrite(bytes, 1, taken, file.real.get());
+    if (file.failing) errno = ENOSPC;
+    return static_cast<ssize_t>(taken);
+}
+
+int FailingWrites::Close(void* cookie) {
+    File* file = static_cast<File*>(cookie);
+    const bool fails = !file->failing && file->writes->ThisOneFails(*file);
+    const bool closed = CloseFile(std::move(file->real));
+    delete file;
+    if (fails) errno = ENOSPC;
+    return closed && !fails ? 0 : -1;
+}
+#endif
 
 }  // namespace vok::test

@@ -219,80 +219,6 @@ private:
     std::thread watcher_;  // last: it starts once the rest is made
 };
 
-#ifdef __GLIBC__
-// Output files whose writes fail from the n-th on, counted over every write and every close of
-// every output the run opens. The failing write puts half its bytes on the disk and tells that
-// the disk is full, as a disk that fills up does; a failing close tells it too late, as a
-// network share may.
-class FailingWrites {
-public:
-    explicit FailingWrites(std::uint64_t n) : failAt_(n) {}
-    FailingWrites(const FailingWrites&) = delete;
-    FailingWrites& operator=(const FailingWrites&) = delete;
-
-    FileOpeners Openers() {
-        FileOpeners openers;
-        openers.forWriting = [this](const fs::path& name) { return Open(name); };
-        return openers;
-    }
-    std::uint64_t Counted() const { return counted_.load(); }
-    bool Failed() const { return failed_.load(); }
-
-private:
-    struct File {
-        FailingWrites* writes;
-        FileHandle real;
-        bool failing = false;
-    };
-
-    bool ThisOneFails() {
-        const bool fails = counted_.fetch_add(1) + 1 == failAt_;
-        if (fails) failed_.store(true);
-        return fails;
-    }
-
-    FileHandle Open(const fs::path& name) {
-        FileHandle real = CreateForWriting(name);
-        if (!real) return FileHandle();
-        auto* file = new File{this, std::move(real)};
-        const cookie_io_functions_t functions{nullptr, Write, nullptr, Close};
-        std::FILE* stream = fopencookie(file, "wb", functions);
-        if (stream == nullptr) {
-            delete file;
-            return FileHandle();
-        }
-        std::setvbuf(stream, nullptr, _IONBF, 0);  // as the engine's own files: a write each
-        return FileHandle(stream);
-    }
-
-    static ssize_t Write(void* cookie, const char* bytes, std::size_t size) {
-        File& file = *static_cast<File*>(cookie);
-        std::size_t taken = size;
-        if (!file.failing && file.writes->ThisOneFails()) {
-            file.failing = true;
-            taken = size / 2;
-        } else if (file.failing) {
-            taken = 0;
-        }
-        taken = std::fwrite(bytes, 1, taken, file.real.get());
-        if (file.failing) errno = ENOSPC;
-        return static_cast<ssize_t>(taken);
-    }
-
-    static int Close(void* cookie) {
-        File* file = static_cast<File*>(cookie);
-        const bool fails = !file->failing && file->writes->ThisOneFails();
-        const bool closed = CloseFile(std::move(file->real));
-        delete file;
-        if (fails) errno = ENOSPC;
-        return closed && !fails ? 0 : -1;
-    }
-
-    const std::uint64_t failAt_;
-    std::atomic<std::uint64_t> counted_{0};
-    std::atomic<bool> failed_{false};
-};
-#endif
 
 // Line by line, or on three threads with chunks far smaller than the report; or the report and
 // a copy of it as a second report (every person of which is a repeat), on three threads.
@@ -343,10 +269,11 @@ protected:
         if (kind == OutputKind::Export) {
             files_.push_back({NotesNameFor(output), "earlier notes\r\n", reference.notes});
         }
-        request_ = {folder_ / "lista.txt", output, GetParam().version};
+        request_.reports = {{folder_ / "lista.txt", GetParam().version}};
+        request_.outputName = output;
         if (GetParam().runner == Runner::TwiceThreeThreads) {
             std::ofstream(folder_ / "kopia.txt", std::ios::binary) << report_;
-            request_.moreReports.push_back({folder_ / "kopia.txt", GetParam().version});
+            request_.reports.push_back({folder_ / "kopia.txt", GetParam().version});
         }
         if (GetParam().runner != Runner::OneThread) {
             request_.threads = 3;
@@ -385,33 +312,66 @@ protected:
         return names;
     }
 
+    // The outcomes of the output and, for an export, the notes, in the order of files_. Memory
+    // that runs out before the notes file is even named leaves no outcome for it: it is then
+    // held back with the output, for the output's reason.
+    std::vector<const FileOutcome*> OutcomesOf(const ConversionSummary& summary) const {
+        std::vector<const FileOutcome*> outcomes = {&summary.output};
+        if (summary.notes) {
+            outcomes.push_back(&*summary.notes);
+        } else if (files_.size() == 2) {
+            outcomes.push_back(&unnamedNotes_);
+        }
+        return outcomes;
+    }
+
     // The disk after RunConversion: each output is either said written and holds the reference
-    // bytes, or is said not written, for the reason that was the cause, and holds what it held
-    // before (the earlier bytes, or no file); no other file is new. One that is, is removed, so
-    // that the next run is judged on its own.
+    // bytes, or is said not written, for the reason that was the cause (or held back because the
+    // other file of the pair was, for that reason), and holds what it held before (the earlier
+    // bytes, or no file); no other file is new, a temporary one least of all. One that is, is
+    // removed, so that the next run is judged on its own. What failed is never told as a
+    // report's problem: the reports were all there and readable.
     Verdict JudgeOnDisk(const ConversionSummary& summary, bool thrown, const Cause& cause) const {
         const std::string when = earlierFiles_ ? "" : " (no earlier files)";
         if (thrown) return {Outcome::Thrown, when};
-        std::set<fs::path> expected = {"lista.txt"};
-        if (!request_.moreReports.empty()) expected.insert("kopia.txt");
+        const std::vector<const FileOutcome*> outcomes = OutcomesOf(summary);
+        std::set<fs::path> expected;
+        for (const ReportInput& report : request_.reports) expected.insert(report.name.filename());
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            const bool written = i == 0 ? summary.outputWritten : summary.notesWritten;
-            if (written || earlierFiles_) expected.insert(files_[i].name.filename());
+            if (outcomes[i]->Written() || earlierFiles_) expected.insert(files_[i].name.filename());
         }
         std::string left;
         for (const fs::path& name : FolderNow()) {
             if (expected.count(name) != 0) continue;
-            left += " " + name.string();
+            left += std::string(test::IsTemporaryName(name) ? " temporary " : " ") + name.string();
             fs::remove(folder_ / name);
         }
         if (!left.empty()) return {Outcome::FileLeft, "left" + left + when};
+        for (std::size_t i = 0; i < summary.reports.size(); ++i) {
+            const ReportState state = summary.reports[i].state;
+            if (state == ReportState::Unreadable || state == ReportState::Missing ||
+                state == ReportState::Stopped || summary.stopped) {
+                return {Outcome::WrongReason, "report " + std::to_string(i + 1) +
+                                                  " told as its problem: \"" +
+                                                  summary.reports[i].reason.message() + "\"" +
+                                                  when};
+            }
+        }
+        // The reason told for a file not written: its own, or its partner's when held back.
+        const auto told = [&](std::size_t i) {
+            const FileOutcome& file = *outcomes[i];
+            if (file.refusal == FileRefusal::PartnerFailed && outcomes.size() == 2) {
+                const FileOutcome& other = *outcomes[1 - i];
+                return other.refusal == FileRefusal::SystemError ? other.error : std::error_code();
+            }
+            return file.refusal == FileRefusal::SystemError ? file.error : std::error_code();
+        };
         bool allWritten = true;
         for (std::size_t i = 0; i < files_.size(); ++i) {
-            const bool written = i == 0 ? summary.outputWritten : summary.notesWritten;
-            const std::error_code error = i == 0 ? summary.outputError : summary.notesError;
+            const FileOutcome& file = *outcomes[i];
             const std::string name = files_[i].name.filename().string();
             const std::string bytes = test::ReadFileBytes(files_[i].name);
-            if (written) {
+            if (file.Written()) {
                 if (bytes != files_[i].reference) {
                     return {Outcome::NotTheReference,
                             name + " holds " + std::to_string(bytes.size()) + " bytes of " +
@@ -424,12 +384,19 @@ protected:
                 return {Outcome::EarlierChanged,
                         name + " holds " + std::to_string(bytes.size()) + " other bytes"};
             }
+            if (!earlierFiles_ && fs::exists(files_[i].name)) {
+                return {Outcome::EarlierChanged, name + " is there, though it was not written"};
+            }
+            const std::error_code error = told(i);
             if (!cause.happened) {
-                return {Outcome::FailedForNothing, name + ": " + error.message() + when};
+                return {Outcome::FailedForNothing,
+                        name + ": refusal " + std::to_string(static_cast<int>(file.refusal)) +
+                            ", \"" + error.message() + "\"" + when};
             }
             if (error != cause.reason) {
                 return {Outcome::WrongReason,
-                        name + ": \"" + (error ? error.message() : "no reason") + "\"" + when};
+                        name + ": refusal " + std::to_string(static_cast<int>(file.refusal)) +
+                            ", \"" + (error ? error.message() : "no reason") + "\"" + when};
             }
         }
         return {allWritten ? Outcome::Written : Outcome::FailureTold, ""};
@@ -474,6 +441,11 @@ protected:
     std::string report_;
     std::vector<OutputFile> files_;  // the output, and for an export the notes
     ConversionRequest request_;
+    FileOutcome unnamedNotes_ = [] {
+        FileOutcome outcome;
+        outcome.refusal = FileRefusal::PartnerFailed;
+        return outcome;
+    }();
     std::size_t chunkSize_ = 0;
     bool earlierFiles_ = true;
 };
@@ -518,16 +490,18 @@ TEST_P(WriteSweep, EveryWrite) {
     GTEST_SKIP() << "files whose writes fail are made with fopencookie, which only glibc has";
 #else
     RunGuard guard;
-    const auto run = [&](FailingWrites& writes, std::uint64_t n, bool earlierFiles) {
+    const auto run = [&](test::FailingWrites& writes, std::uint64_t n, bool earlierFiles) {
         PrepareOutputNames(earlierFiles);
         guard.Start(What("write", n));
         bool thrown = false;
-        const ConversionSummary summary = Run(writes.Openers(), thrown);
+        FileOpeners openers;
+        openers.forWriting = writes.Creator();
+        const ConversionSummary summary = Run(openers, thrown);
         guard.Stop();
         return JudgeOnDisk(summary, thrown,
                            {writes.Failed(), std::make_error_code(std::errc::no_space_on_device)});
     };
-    FailingWrites counting(0);
+    test::FailingWrites counting(0);
     const Verdict first = run(counting, 0, true);
     ASSERT_EQ(first.outcome, Outcome::Written) << first.detail;
     const std::uint64_t writes = counting.Counted();
@@ -535,7 +509,7 @@ TEST_P(WriteSweep, EveryWrite) {
     Tally tally;
     for (std::uint64_t n = 1; n <= writes + 2; ++n) {
         for (bool earlierFiles : {true, false}) {
-            FailingWrites failing(n);
+            test::FailingWrites failing(n);
             tally.Add(run(failing, n, earlierFiles), n);
         }
     }
@@ -546,7 +520,7 @@ TEST_P(WriteSweep, EveryWrite) {
         ADD_FAILURE() << writes << " writes and closes in a run; runs with each failing:"
                       << tally.Describe();
     }
-    FailingWrites none(0);
+    test::FailingWrites none(0);
     const Verdict after = run(none, 0, true);
     EXPECT_EQ(after.outcome, Outcome::Written) << "the run after the sweep: " << after.detail;
 #endif

@@ -23,8 +23,7 @@ struct MemoryJob {
                 return true;
             };
         };
-        job = std::make_unique<ConversionJob>(ByteSource{}, sinkTo(output), sinkTo(notes), kind,
-                                              version);
+        job = std::make_unique<ConversionJob>(sinkTo(output), sinkTo(notes), kind, version);
     }
     void Flush() {
         job->output.Flush();
@@ -65,7 +64,7 @@ TEST(WriteRecord, ExampleRecordAsTableRow) {
     MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
     memory.job->record = ExampleRecord();
     memory.job->RecordCounter = 1;
-    WriteRecord(*memory.job);
+    WriteRecord(*memory.job, *memory.job);
     memory.Flush();
     EXPECT_EQ(memory.output, kExampleRow);
     EXPECT_EQ(memory.notes, "");
@@ -77,7 +76,7 @@ TEST(WriteRecord, ExampleRecordAsExportAndNotesLines) {
         MemoryJob memory(OutputKind::Export, version);
         memory.job->record = ExampleRecord();
         memory.job->RecordCounter = 1;
-        WriteRecord(*memory.job);
+        WriteRecord(*memory.job, *memory.job);
         memory.Flush();
         EXPECT_EQ(memory.output, kExampleExportLine);
         EXPECT_EQ(memory.notes, kExampleNotesLine);
@@ -95,7 +94,7 @@ TEST(WriteRecord, OnlyPersonnrFillsBirthDateFromIt) {
         memory.job->record.Personnr = "19010203-1234";
         memory.job->PersonnrDate = "1901-02-03";
         memory.job->RecordCounter = 7;
-        WriteRecord(*memory.job);
+        WriteRecord(*memory.job, *memory.job);
         memory.Flush();
         if (kind == OutputKind::Table) {
             EXPECT_EQ(memory.output, kTable);
@@ -110,7 +109,7 @@ TEST(WriteRecord, SeparatorsInsideValuesAreWrittenUnchanged) {
     MemoryJob table(OutputKind::Table, ReportVersion::Sdb2);
     table.job->record.Personnr = "1;2\\3";
     table.job->record.Kalla = "a;b";
-    WriteRecord(*table.job);
+    WriteRecord(*table.job, *table.job);
     table.Flush();
     EXPECT_EQ(table.output, "1;2\\3;;;;;;;;;;;;a;b;\r\n");
 
@@ -119,7 +118,7 @@ TEST(WriteRecord, SeparatorsInsideValuesAreWrittenUnchanged) {
     exported.job->record.Fornamn = "A\\B";
     exported.job->record.Kommentar = "x@#y";
     exported.job->RecordCounter = 2;
-    WriteRecord(*exported.job);
+    WriteRecord(*exported.job, *exported.job);
     exported.Flush();
     // "A\B" closes column 4; the fourteen empty columns 5 to 18 follow.
     EXPECT_EQ(exported.output, "2\\\\\\A\\B\\" + std::string(14, '\\') + "\r\n");
@@ -143,7 +142,7 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     MemoryJob exported(OutputKind::Export, ReportVersion::Sdb1);
     exported.job->record = record;
     exported.job->RecordCounter = 3;
-    WriteRecord(*exported.job);
+    WriteRecord(*exported.job, *exported.job);
     exported.Flush();
     EXPECT_EQ(exported.output, "3\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Ume\xE5 Stadsf\xF6rs.\\"
                                "\\\\\\\\\\Ume\xE5\\Storgatan 5\\\\\\SDB1\\\r\n");
@@ -153,7 +152,7 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
 
     MemoryJob table(OutputKind::Table, ReportVersion::Sdb1);
     table.job->record = record;
-    WriteRecord(*table.job);
+    WriteRecord(*table.job, *table.job);
     table.Flush();
     EXPECT_EQ(table.output, "19120415-0000;ANDERSSON;ANNA MARIA;STORGATAN 5;123 45;UME\xC5;;;;"
                             "1912-04-15;UME\xC5 STADSF\xD6RS.;\xC4NKA;SDB1;\r\n");
@@ -168,7 +167,7 @@ TEST(WriteRecord, ClearsTheRecordAndEntryCountersButNotTheRecordCounter) {
     job.EntryLineIndex = 11;
     job.SourceHeaderIndex = 10;
     job.RegistrationMark = 6;
-    WriteRecord(job);
+    WriteRecord(job, job);
     EXPECT_EQ(job.record.Personnr, "");
     EXPECT_EQ(job.record.Kalla, "");
     EXPECT_EQ(job.record.Foddat, "");
@@ -188,7 +187,7 @@ TEST(WriteRecord, WithoutPersonnrDoesNothingAtAll) {
         job.record.Kalla = "SDB1";
         job.PersonnrDate = "1901-02-03";
         job.EntryLineIndex = 5;
-        WriteRecord(job);
+        WriteRecord(job, job);
         memory.Flush();
         EXPECT_EQ(memory.output, "");
         EXPECT_EQ(memory.notes, "");

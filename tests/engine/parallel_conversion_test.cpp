@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "conversion_job.h"
 #include "convert_text.h"
-#include "parallel_conversion.h"
 #include "run_conversion.h"
 
 namespace vok {
@@ -17,23 +18,17 @@ namespace {
 
 using test::Report;
 
+// Through the run's own reading of a report, on the threads given.
 test::ConvertedText ConvertInParallelText(const std::string& report, ReportVersion version,
-                                          OutputKind kind, const ParallelOptions& options) {
-    test::ConvertedText result;
-    // Small, uneven reads, so that chunks are cut at every kind of place.
-    const ByteSource source = test::MemorySource(report, 4093);
-    {
-        ConversionJob job(ByteSource{}, test::AppendTo(result.output),
-                          kind == OutputKind::Export ? test::AppendTo(result.notes) : ByteSink{},
-                          kind, version);
-        job.outputHeaderName = "ut.frl";
-        job.notesHeaderName = "ut.ant";
-        ConvertReportInParallel(job, source, LineEndsOf(report), options);
-        result.recordsWritten = job.recordsWritten;
-        job.output.Flush();
-        job.notes.Flush();
-    }
-    return result;
+                                          OutputKind kind, unsigned threads,
+                                          std::size_t chunkSize) {
+    test::TextRun run;
+    run.kind = kind;
+    run.reading.threads = threads;
+    run.reading.chunkSize = chunkSize;
+    run.most = 4093;  // small, uneven reads, so that chunks are cut at every kind of place
+    const test::TextReport reports[] = {{report, version}};
+    return test::ConvertTexts(reports, run);
 }
 
 std::string Sdb2Entry(int number, std::string_view comment) {
@@ -104,13 +99,9 @@ void ExpectSameAsLineByLine(const std::string& report, ReportVersion version, co
         for (unsigned threads : {2u, 3u, 8u}) {
             for (std::size_t chunkSize : {std::size_t{1}, std::size_t{7}, std::size_t{300},
                                           std::size_t{4096}, std::size_t{512 * 1024}}) {
-                ParallelOptions options;
-                options.threads = threads;
-                options.chunkSize = chunkSize;
-                options.chunksInFlight = chunkSize < 100 ? 3 : 0;
                 const test::ConvertedText converted =
-                    ConvertInParallelText(report, version, kind, options);
-                const bool same = converted.output == expected.output &&
+                    ConvertInParallelText(report, version, kind, threads, chunkSize);
+                const bool same = converted.whole && converted.output == expected.output &&
                                   converted.notes == expected.notes &&
                                   converted.recordsWritten == expected.recordsWritten;
                 EXPECT_TRUE(same) << what << ": kind " << static_cast<int>(kind) << ", "
@@ -160,14 +151,55 @@ TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
 TEST(ConvertInParallel, RecordNumbersGoOnAcrossChunks) {
     std::string report;
     for (int entry = 1; entry <= 50; ++entry) report += Sdb2Entry(entry, "Gift");
-    ParallelOptions options;
-    options.threads = 4;
-    options.chunkSize = 200;
     const test::ConvertedText converted =
-        ConvertInParallelText(report, ReportVersion::Sdb2, OutputKind::Export, options);
+        ConvertInParallelText(report, ReportVersion::Sdb2, OutputKind::Export, 4, 200);
     EXPECT_EQ(converted.recordsWritten, 50u);
     EXPECT_NE(converted.notes.find("\r\n50:Personnr: "), std::string::npos);
     EXPECT_NE(converted.output.find("\r\n50\\\\\\Karl"), std::string::npos);
+}
+
+// A report in memory that asks for the stop once `after` of its bytes have been read (at its
+// end: on the read that finds no more).
+ReportFeed AskingForTheStop(std::string_view bytes, std::size_t after, std::atomic<bool>& stop) {
+    return {ReportVersion::Sdb2, [bytes, after, &stop](OpenedReport& opened) {
+                opened.ends = LineEndsOf(bytes);
+                opened.source = [bytes, after, &stop, offset = std::size_t{0}](
+                                    char* buffer, std::size_t capacity) mutable {
+                    if (offset >= after) stop = true;
+                    const std::size_t count =
+                        std::min({capacity, std::size_t{4093}, bytes.size() - offset});
+                    std::copy_n(bytes.data() + offset, count, buffer);
+                    offset += count;
+                    return count;
+                };
+                return std::error_code();
+            }};
+}
+
+// A stop asked for while a report is read, or once it has been read but not all its chunks are
+// written, ends the reading: the report is told as stopped, the next one is never begun, and
+// the outputs are not whole.
+TEST(ConvertReports, AStopWhileOrAfterAReportIsReadEndsTheRun) {
+    std::string report;
+    for (int entry = 1; entry <= 400; ++entry) report += Sdb2Entry(entry, "Gift");
+    const std::string next = Sdb2Entry(401, "Gift");
+    for (unsigned threads : {1u, 3u}) {
+        for (std::size_t after : {report.size() / 2, report.size()}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, stop after " +
+                         std::to_string(after) + " bytes");
+            std::atomic<bool> stop{false};
+            const ReportFeed feeds[] = {AskingForTheStop(report, after, stop),
+                                        MemoryReport(next, ReportVersion::Sdb2)};
+            std::string output;
+            ReportOutcome outcomes[2];
+            ConversionJob job(test::AppendTo(output), ByteSink{}, OutputKind::Table,
+                              ReportVersion::Sdb2);
+            EXPECT_FALSE(ConvertReports(job, feeds, {threads, 300, &stop}, outcomes));
+            EXPECT_EQ(outcomes[0].state, ReportState::Stopped);
+            EXPECT_EQ(outcomes[1].state, ReportState::NotReached);
+            EXPECT_EQ(output.find("19010203-1401"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
 
     ConversionSummary Run(const fs::path& input, const fs::path& output,
                           ReportVersion version = ReportVersion::Sdb2) const {
-        return RunConversion({input, output, version}, folder_);
+        return RunConversion({{{input, version}}, output}, folder_);
     }
 
     fs::path folder_;
@@ -153,11 +153,14 @@ TEST_F(RunConversionTest, BareNamesAreReadAndWrittenInTheProgramFolder) {
     WriteFile("lista.txt", kReport);
     const ConversionSummary summary = Run("lista.txt", "ut.txt");
     EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
-    EXPECT_TRUE(summary.inputFound);
-    EXPECT_TRUE(summary.inputOpened);
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_EQ(summary.outputName, In("ut.txt"));
+    ASSERT_EQ(summary.reports.size(), 1u);
+    EXPECT_EQ(summary.reports[0].name, In("lista.txt"));
+    EXPECT_EQ(summary.reports[0].state, ReportState::ReadWhole);
+    EXPECT_EQ(summary.reports[0].recordsWritten, 1u);
+    EXPECT_TRUE(summary.output.Written());
+    EXPECT_EQ(summary.output.name, In("ut.txt"));
     EXPECT_EQ(summary.recordsWritten, 1u);
+    EXPECT_TRUE(ProblemsOf(summary).empty());
 }
 
 TEST_F(RunConversionTest, NamesWithAFolderAreTakenFromTheCurrentFolder) {
@@ -168,12 +171,11 @@ TEST_F(RunConversionTest, NamesWithAFolderAreTakenFromTheCurrentFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(folder_);
     const ConversionSummary summary =
-        RunConversion({Typed("sub", "lista.txt"), Typed("sub", "ut.txt"), ReportVersion::Sdb2},
-                      In("program"));
+        RunConversion({{{Typed("sub", "lista.txt")}}, Typed("sub", "ut.txt")}, In("program"));
     fs::current_path(before);
     EXPECT_EQ(ReadFile("sub/ut.txt"), kTableHeader + kTableRow);
     EXPECT_FALSE(fs::exists(In("program/ut.txt")));
-    EXPECT_EQ(summary.outputName, Typed("sub", "ut.txt"));
+    EXPECT_EQ(summary.output.name, Typed("sub", "ut.txt"));
 }
 
 TEST_F(RunConversionTest, ExportWritesTheFornlidPairWithHeaderNamesInWindows1252) {
@@ -182,9 +184,10 @@ TEST_F(RunConversionTest, ExportWritesTheFornlidPairWithHeaderNamesInWindows1252
     const fs::path output = In(fs::path(u8"f\u00f6delse.frl"));
     const fs::path notes = In(fs::path(u8"f\u00f6delse.ant"));
     EXPECT_EQ(summary.kind, OutputKind::Export);
-    EXPECT_EQ(summary.notesName, notes);
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesWritten);
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->name, notes);
+    EXPECT_TRUE(summary.output.Written());
+    EXPECT_TRUE(summary.notes->Written());
 
     const std::string exported = test::ReadFileBytes(output);
     const std::string folderName = NameInWindows1252(folder_);
@@ -221,8 +224,11 @@ TEST_F(RunConversionTest, MissingInputLeavesEveryFileAsItWas) {
     for (const std::string& input : inputs) {
         for (const char* output : {"ut.frl", "ut.txt", "new.txt"}) {
             const ConversionSummary summary = Run(input, output);
-            EXPECT_FALSE(summary.inputFound) << input;
-            EXPECT_FALSE(summary.outputWritten) << input;
+            EXPECT_EQ(summary.reports.at(0).state, ReportState::Missing) << input;
+            EXPECT_FALSE(summary.output.Written()) << input;
+            const std::vector<Problem> problems = ProblemsOf(summary);
+            ASSERT_EQ(problems.size(), 1u) << input;  // the report, and nothing of the files
+            EXPECT_EQ(problems[0].kind, ProblemKind::ReportMissing) << input;
         }
     }
     EXPECT_EQ(ReadFile("ut.frl"), "old export");
@@ -231,14 +237,7 @@ TEST_F(RunConversionTest, MissingInputLeavesEveryFileAsItWas) {
     EXPECT_FALSE(fs::exists(In("new.txt")));
 }
 
-TEST_F(RunConversionTest, ReportWithoutEntriesGivesOnlyTheHeaders) {
-    WriteFile("tom.txt", "Sveriges D\xF6" "dbok\r\n\r\n----------\r\n");
-    Run("tom.txt", "ut.txt");
-    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader);
-    Run("tom.txt", "ut.frl");
-    EXPECT_EQ(ReadFile("ut.frl"), HeaderBlock(In("ut.frl")));
-    EXPECT_EQ(ReadFile("ut.ant"), HeaderBlock(In("ut.ant")));
-}
+// A report without entries, with and without earlier files: file_fates_test.cpp.
 
 TEST_F(RunConversionTest, LastEntryWithoutClosingLineIsDropped) {
     WriteFile("lista.txt", kReport + "19020304-5678\r\nBerg, Eva\r\nK\xE4" "llor:\r\n");
@@ -284,22 +283,24 @@ TEST_P(OutputNamesTheInput, AsTheOutputFile) {
     if (output.empty()) GTEST_SKIP() << "links cannot be made here";
     const ConversionSummary summary = Run(In("lista.txt"), output);
     EXPECT_EQ(ReadFile("lista.txt"), kReport);
-    EXPECT_TRUE(summary.outputIsInput);
-    EXPECT_FALSE(summary.outputWritten);
+    EXPECT_EQ(summary.output.refusal, FileRefusal::NamesAReport);
 }
 
-TEST_P(OutputNamesTheInput, AsTheNotesFileWhileTheExportIsWritten) {
+TEST_P(OutputNamesTheInput, AsTheNotesFileAndTheExportIsHeldBackWithIt) {
     // A report named like a notes file, e.g. by an earlier run with the names swapped.
     WriteFile("lista.ant", kReport);
     const fs::path notes = MakeAlias("lista.ant", "ut.ant");
     if (notes.empty()) GTEST_SKIP() << "links cannot be made here";
     const fs::path output = fs::path(notes).replace_extension(".frl");
+    test::WriteFileBytes(output, "tidigare import\r\n");
     const ConversionSummary summary = Run(In("lista.ant"), output);
     EXPECT_EQ(ReadFile("lista.ant"), kReport);
-    EXPECT_TRUE(summary.notesIsInput);
-    EXPECT_FALSE(summary.notesWritten);
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_EQ(test::ReadFileBytes(output).substr(0, 17), "Fornlid - Vok.Exe");
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->refusal, FileRefusal::NamesAReport);
+    // The export alone would be half a pair.
+    EXPECT_EQ(summary.output.refusal, FileRefusal::PartnerFailed);
+    EXPECT_EQ(test::ReadFileBytes(output), "tidigare import\r\n");
+    EXPECT_EQ(test::TemporaryFilesIn(folder_), std::vector<std::string>{});
 }
 
 std::string AliasName(const ::testing::TestParamInfo<Alias>& info) {
@@ -319,30 +320,33 @@ INSTANTIATE_TEST_SUITE_P(Spellings, OutputNamesTheInput,
 
 TEST_F(RunConversionTest, NotesFileThatIsTheExportFileIsNotOpenedTwice) {
     WriteFile("lista.txt", kReport);
-    WriteFile("ut.frl", "");
+    WriteFile("ut.frl", "tidigare import\r\n");
     std::error_code error;
     fs::create_symlink(In("ut.frl"), In("ut.ant"), error);
     if (error) GTEST_SKIP() << "links cannot be made here";
     const ConversionSummary summary = Run("lista.txt", "ut.frl");
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesIsOutput);
-    EXPECT_FALSE(summary.notesWritten);
-    const std::string exported = ReadFile("ut.frl");
-    EXPECT_EQ(exported.substr(0, HeaderBlock(In("ut.frl")).size()), HeaderBlock(In("ut.frl")));
-    EXPECT_EQ(exported.find("Personnr:"), std::string::npos);
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->refusal, FileRefusal::NamesTheOutput);
+    // Without its notes file the export is not written either: the earlier one stays whole.
+    EXPECT_EQ(summary.output.refusal, FileRefusal::PartnerFailed);
+    EXPECT_EQ(ReadFile("ut.frl"), "tidigare import\r\n");
+    EXPECT_TRUE(fs::is_symlink(In("ut.ant")));
+    // The cause is told before what follows from it.
+    const std::vector<Problem> problems = ProblemsOf(summary);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::NotesNamesOutput);
+    EXPECT_EQ(problems[0].file, &*summary.notes);
+    EXPECT_EQ(problems[1].kind, ProblemKind::PartnerNotWritten);
+    EXPECT_EQ(problems[1].file, &summary.output);
 }
 
-TEST_F(RunConversionTest, OutputThatCannotBeOpenedLeavesTheNotesFileWritten) {
+// An export whose name is a folder: file_fates_test.cpp.
+TEST_F(RunConversionTest, OutputInAMissingFolderIsNotWritten) {
     WriteFile("lista.txt", kReport);
-    fs::create_directories(In("ut.frl"));  // a folder cannot be opened as a file
-    const ConversionSummary summary = Run("lista.txt", "ut.frl");
-    EXPECT_FALSE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesWritten);
-    EXPECT_EQ(summary.recordsWritten, 1u);
-    EXPECT_NE(ReadFile("ut.ant").find("1:Personnr: 19010203-1234@#"), std::string::npos);
-
     const ConversionSummary table = Run("lista.txt", In("saknas") / "ut.txt");
-    EXPECT_FALSE(table.outputWritten);
+    EXPECT_EQ(table.output.refusal, FileRefusal::SystemError);
+    EXPECT_EQ(table.output.error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(In("saknas")));
     EXPECT_EQ(ReadFile("lista.txt"), kReport);
 }
 
@@ -350,22 +354,11 @@ TEST_F(RunConversionTest, FailedWriteIsNotReportedAsWritten) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
     WriteFile("lista.txt", kReport);
     const ConversionSummary summary = Run("lista.txt", "/dev/full");
-    EXPECT_FALSE(summary.outputWritten);
+    EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
+    EXPECT_EQ(summary.output.error, std::errc::no_space_on_device);
 }
 
-TEST_F(RunConversionTest, InputThatCannotBeOpenedGivesOnlyTheHeaders) {
-    // Found, but refused when opened (as a file locked by another program, or without the right
-    // to read it, is): the opener fails on purpose, so that the test runs as root too.
-    WriteFile("locked.txt", kReport);
-    FileOpeners openers;
-    openers.forReading = [](const fs::path&) { return FileHandle(); };
-    const ConversionSummary summary =
-        RunConversion({"locked.txt", "ut.txt", ReportVersion::Sdb2}, folder_, openers);
-    EXPECT_TRUE(summary.inputFound);
-    EXPECT_FALSE(summary.inputOpened);
-    EXPECT_EQ(ReadFile("ut.txt"), kTableHeader);
-    EXPECT_EQ(ReadFile("locked.txt"), kReport);
-}
+// A report that is there but cannot be opened: file_fates_test.cpp.
 
 TEST_F(RunConversionTest, SameFileAndIsOrdinaryFileOnMissingNames) {
     WriteFile("lista.txt", kReport);
@@ -389,20 +382,10 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-// Outputs that are made where asked, but whose every write fails as on a full disk.
-FileOpeners FullDiskOpeners() {
-    FileOpeners openers;
-    openers.forWriting = [](const fs::path& name) {
-        FileHandle made = CreateForWriting(name);
-        if (!made) return made;
-        made.reset();
-        return OpenForWriting("/dev/full");
-    };
-    return openers;
-}
-
 TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+#ifndef __GLIBC__
+    GTEST_SKIP() << "files whose writes fail are made with fopencookie, which only glibc has";
+#else
     std::string report;
     for (int i = 0; i < 3000; ++i) report += kReport;  // more than one block of output
     WriteFile("lista.txt", report);
@@ -412,16 +395,21 @@ TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne)
     const std::vector<std::string> before = NamesIn(folder_);
     for (unsigned threads : {1u, 3u}) {
         for (const char* output : {"ut.txt", "ut.frl"}) {
+            SCOPED_TRACE(std::string(output) + ", " + std::to_string(threads) + " threads");
+            // Outputs made where asked, whose every write fails as on a full disk.
+            test::FailingWrites full(1, test::FailingWrites::Spread::EveryFile);
+            FileOpeners openers;
+            openers.forWriting = full.Creator();
             const ConversionSummary summary = RunConversion(
-                {"lista.txt", output, ReportVersion::Sdb2, GedcomVersion::V551, threads},
-                folder_, FullDiskOpeners());
-            EXPECT_FALSE(summary.outputWritten) << output << ", " << threads << " threads";
-            EXPECT_TRUE(summary.outputExisted);
-            EXPECT_EQ(summary.outputError, std::errc::no_space_on_device);
+                {{{"lista.txt"}}, output, GedcomVersion::V551, threads}, folder_, openers);
+            EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
+            EXPECT_TRUE(summary.output.earlierFile);
+            EXPECT_EQ(summary.output.error, std::errc::no_space_on_device);
             if (summary.kind == OutputKind::Export) {
                 // The pair stays in step: the notes file is not put in place without the export.
-                EXPECT_FALSE(summary.notesWritten);
-                EXPECT_TRUE(summary.notesError);
+                ASSERT_TRUE(summary.notes.has_value());
+                EXPECT_FALSE(summary.notes->Written());
+                EXPECT_TRUE(summary.notes->earlierFile);
             }
         }
     }
@@ -429,6 +417,7 @@ TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne)
     EXPECT_EQ(ReadFile("ut.frl"), "tidigare import\r\n");
     EXPECT_EQ(ReadFile("ut.ant"), "tidigare anteckningar\r\n");
     EXPECT_EQ(NamesIn(folder_), before);
+#endif
 }
 
 TEST_F(RunConversionTest, AStoppedRunWritesNothingAndSaysSo) {
@@ -436,27 +425,30 @@ TEST_F(RunConversionTest, AStoppedRunWritesNothingAndSaysSo) {
     WriteFile("ut.frl", "tidigare\r\n");
     const std::atomic<bool> stop{true};
     for (unsigned threads : {1u, 3u}) {
-        ConversionRequest request{"lista.txt", "ut.frl", ReportVersion::Sdb2, GedcomVersion::V551,
-                                  threads, &stop};
+        const ConversionRequest request{{{"lista.txt"}}, "ut.frl", GedcomVersion::V551, threads,
+                                        &stop};
         const ConversionSummary summary = RunConversion(request, folder_);
-        EXPECT_TRUE(summary.interrupted);
-        EXPECT_FALSE(summary.outputWritten);
-        EXPECT_FALSE(summary.notesWritten);
-        EXPECT_EQ(summary.outputError, std::errc::operation_canceled);
+        EXPECT_TRUE(summary.stopped);
+        EXPECT_EQ(summary.output.refusal, FileRefusal::RunFailed);
+        ASSERT_TRUE(summary.notes.has_value());
+        EXPECT_EQ(summary.notes->refusal, FileRefusal::RunFailed);
+        // The stop is told once, for the run; the files held back by it need no word of their own.
+        const std::vector<Problem> problems = ProblemsOf(summary);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].kind, ProblemKind::RunStopped);
     }
     EXPECT_EQ(ReadFile("ut.frl"), "tidigare\r\n");
     EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"lista.txt", "ut.frl"}));
 }
 
-TEST_F(RunConversionTest, ATemporaryFileLeftByAKilledRunIsPassedByAndKept) {
+TEST_F(RunConversionTest, ATemporaryFileLeftByAKilledRunIsRemovedByTheNext) {
     WriteFile("lista.txt", kReport);
-    const fs::path left = TemporaryNameFor(In("ut.txt"), 0);
-    EXPECT_EQ(left.filename(), "ut.txt.vok-ej-klar.tmp");
-    WriteFile(left.filename(), "halv rad");
+    // No run holds it: one that was killed left it.
+    WriteFile("ut.txt.vok-ej-klar.tmp", "halv rad");
     const ConversionSummary summary = Run("lista.txt", "ut.txt");
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.output.Written());
     EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
-    EXPECT_EQ(ReadFile(left.filename()), "halv rad");  // another run's, perhaps still running
+    EXPECT_EQ(test::TemporaryFilesIn(folder_), std::vector<std::string>{});
 }
 
 TEST_F(RunConversionTest, TwoRunsOnOneNameAtOnceLeaveOneWholeFile) {
@@ -476,9 +468,9 @@ TEST_F(RunConversionTest, TwoRunsOnOneNameAtOnceLeaveOneWholeFile) {
         // Both are put in place, one after the other. Where the system cannot replace a file
         // that the other run has open for a moment (Windows), one may say it was not written;
         // never may a file be torn.
-        EXPECT_TRUE(first.outputWritten || second.outputWritten) << "round " << round;
+        EXPECT_TRUE(first.output.Written() || second.output.Written()) << "round " << round;
         for (const ConversionSummary* run : {&first, &second}) {
-            EXPECT_TRUE(run->outputWritten || run->outputError) << "round " << round;
+            EXPECT_TRUE(run->output.Written() || run->output.error) << "round " << round;
         }
         const std::string table = ReadFile("ut.txt");
         EXPECT_TRUE(table == shortTable || table == longTable) << "round " << round;
@@ -491,8 +483,8 @@ TEST_F(RunConversionTest, AnOutputNameWithAControlCharacterIsRefused) {
     WriteFile("lista.txt", kReport);
     for (const char* output : {"ut\n.frl", "ut\r.txt", "u\tt.txt"}) {
         const ConversionSummary summary = Run("lista.txt", output);
-        EXPECT_FALSE(summary.outputWritten);
-        EXPECT_EQ(summary.outputError, std::errc::invalid_argument);
+        EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
+        EXPECT_EQ(summary.output.error, std::errc::invalid_argument);
     }
     EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"lista.txt"}));
 }
@@ -502,7 +494,7 @@ TEST_F(RunConversionTest, ThroughASymbolicLinkTheFileItLeadsToIsReplaced) {
     WriteFile("lista.txt", kReport);
     WriteFile("riktig.txt", "tidigare\r\n");
     fs::create_symlink("riktig.txt", In("ut.txt"));
-    EXPECT_TRUE(Run("lista.txt", "ut.txt").outputWritten);
+    EXPECT_TRUE(Run("lista.txt", "ut.txt").output.Written());
     EXPECT_TRUE(fs::is_symlink(In("ut.txt")));
     EXPECT_EQ(ReadFile("riktig.txt"), kTableHeader + kTableRow);
 }

@@ -58,13 +58,13 @@ protected:
 
     ConversionSummary Run(const std::vector<std::string>& reports, const fs::path& output,
                           unsigned threads = 1, std::size_t chunkSize = 0,
-                          ReportVersion version = ReportVersion::Sdb2) const {
-        ConversionRequest request{reports.front(), output, version};
+                          ReportVersion version = ReportVersion::Sdb2,
+                          const FileOpeners& openers = {}) const {
+        ConversionRequest request;
+        for (const std::string& report : reports) request.reports.push_back({report, version});
+        request.outputName = output;
         request.threads = threads;
-        for (std::size_t i = 1; i < reports.size(); ++i) {
-            request.moreReports.push_back({reports[i], version});
-        }
-        return RunConversion(request, folder_, FileOpeners{}, chunkSize);
+        return RunConversion(request, folder_, openers, chunkSize);
     }
 
     fs::path folder_;
@@ -86,20 +86,24 @@ TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
                          " chunk " + std::to_string(run.chunkSize));
             const ConversionSummary merged = Run({"a.txt", "b.txt"}, output, run.threads,
                                                  run.chunkSize);
-            ASSERT_TRUE(merged.outputWritten);
-            EXPECT_EQ(merged.reportCount, 2u);
+            ASSERT_TRUE(AllWritten(merged));
+            ASSERT_EQ(merged.reports.size(), 2u);
             EXPECT_EQ(merged.recordsWritten, 12u);
             EXPECT_EQ(merged.repeatsLeftOut, 4u);
+            // Each report's share: the second gives only the persons the first did not.
+            EXPECT_EQ(merged.reports[0].recordsWritten, 8u);
+            EXPECT_EQ(merged.reports[1].recordsWritten, 4u);
+            EXPECT_EQ(merged.reports[1].repeatsLeftOut, 4u);
             const std::string mergedOutput = ReadFile(output);
             const std::string mergedNotes =
-                merged.notesWritten ? ReadFile(merged.notesName.filename()) : "";
+                merged.notes ? ReadFile(merged.notes->name.filename()) : "";
             const ConversionSummary single = Run({"alla.txt"}, output, run.threads,
                                                  run.chunkSize);
-            ASSERT_TRUE(single.outputWritten);
+            ASSERT_TRUE(AllWritten(single));
             EXPECT_EQ(single.repeatsLeftOut, 0u);
             EXPECT_EQ(mergedOutput, ReadFile(output));
-            if (merged.notesWritten) {
-                EXPECT_EQ(mergedNotes, ReadFile(single.notesName.filename()));
+            if (merged.notes) {
+                EXPECT_EQ(mergedNotes, ReadFile(single.notes->name.filename()));
             }
         }
     }
@@ -109,7 +113,7 @@ TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
 TEST_F(SeveralReportsTest, NumbersRunOnAcrossReportsWithoutGaps) {
     WriteFile("a.txt", Persons(1, 3));
     WriteFile("b.txt", Persons(2, 5));
-    ASSERT_TRUE(Run({"a.txt", "b.txt"}, "ut.frl").outputWritten);
+    ASSERT_TRUE(AllWritten(Run({"a.txt", "b.txt"}, "ut.frl")));
     const std::string notes = ReadFile("ut.ant");
     for (const char* line : {"\r\n1:Personnr: 19010201-1201", "\r\n3:Personnr: 19010203-1203",
                              "\r\n4:Personnr: 19010204-1204", "\r\n5:Personnr: 19010205-1205"}) {
@@ -157,11 +161,11 @@ TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile("b.txt", c.second);
-        ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
+        ConversionRequest request{{{"a.txt", ReportVersion::Sdb2}, {"b.txt", c.version}},
+                                  "ut.txt"};
         request.threads = 1;
-        request.moreReports.push_back({"b.txt", c.version});
         const ConversionSummary summary = RunConversion(request, folder_);
-        ASSERT_TRUE(summary.outputWritten);
+        ASSERT_TRUE(summary.output.Written());
         EXPECT_EQ(summary.repeatsLeftOut, c.repeat ? 1u : 0u);
         EXPECT_EQ(summary.recordsWritten, c.repeat ? 1u : 2u);
     }
@@ -196,10 +200,10 @@ TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
 TEST_F(SeveralReportsTest, EachReportIsReadAsItsOwnVersion) {
     WriteFile("a.txt", Person(1));
     WriteFile("b.txt", Sdb1Entry("19120415-1111", "ANDERSSON, ANNA"));
-    ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
-    request.moreReports.push_back({"b.txt", ReportVersion::Sdb1});
+    const ConversionRequest request{
+        {{"a.txt", ReportVersion::Sdb2}, {"b.txt", ReportVersion::Sdb1}}, "ut.txt"};
     const ConversionSummary summary = RunConversion(request, folder_);
-    ASSERT_TRUE(summary.outputWritten);
+    ASSERT_TRUE(summary.output.Written());
     const std::vector<DeathRecord> records = test::RecordsFromTable(ReadFile("ut.txt"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].Efternamn, "ANDERSSON");
@@ -214,22 +218,35 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten
     WriteFile("ut.txt", "tidigare");
 
     const ConversionSummary missing = Run({"a.txt", "saknas.txt", "b.txt"}, "ut.txt");
-    EXPECT_FALSE(missing.inputFound);
-    EXPECT_EQ(missing.reportIndex, 1u);
-    EXPECT_EQ(missing.inputName.filename(), "saknas.txt");
+    ASSERT_EQ(missing.reports.size(), 3u);
+    EXPECT_EQ(missing.reports[1].state, ReportState::Missing);
+    EXPECT_EQ(missing.reports[1].name.filename(), "saknas.txt");
+    EXPECT_EQ(missing.reports[2].state, ReportState::NotReached);
+    EXPECT_FALSE(missing.output.Written());
+    const std::vector<Problem> missingProblems = ProblemsOf(missing);
+    ASSERT_EQ(missingProblems.size(), 1u);
+    EXPECT_EQ(missingProblems[0].kind, ProblemKind::ReportMissing);
+    EXPECT_EQ(missingProblems[0].report, 1u);
     EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
 
     FileOpeners openers;
-    openers.forReading = [](const fs::path& name) {
-        return name.filename() == "b.txt" ? FileHandle() : OpenForReading(name);
+    openers.forReading = [](const fs::path& name, std::error_code& error) {
+        if (name.filename() != "b.txt") return OpenForReadingWithReason(name, error);
+        error = std::make_error_code(std::errc::permission_denied);
+        return FileHandle();
     };
-    ConversionRequest request{"a.txt", "ut.txt", ReportVersion::Sdb2};
-    request.moreReports.push_back({"b.txt", ReportVersion::Sdb2});
-    const ConversionSummary locked = RunConversion(request, folder_, openers);
-    EXPECT_TRUE(locked.inputFound);
-    EXPECT_FALSE(locked.inputOpened);
-    EXPECT_EQ(locked.reportIndex, 1u);
-    EXPECT_FALSE(locked.outputWritten);
+    const ConversionSummary locked = Run({"a.txt", "b.txt", "a.txt"}, "ut.txt", 1, 0,
+                                         ReportVersion::Sdb2, openers);
+    ASSERT_EQ(locked.reports.size(), 3u);
+    EXPECT_EQ(locked.reports[0].state, ReportState::ReadWhole);
+    EXPECT_EQ(locked.reports[1].state, ReportState::Unreadable);
+    EXPECT_EQ(locked.reports[1].reason, std::errc::permission_denied);
+    EXPECT_EQ(locked.reports[2].state, ReportState::NotReached);
+    EXPECT_EQ(locked.output.refusal, FileRefusal::RunFailed);
+    const std::vector<Problem> lockedProblems = ProblemsOf(locked);
+    ASSERT_EQ(lockedProblems.size(), 1u);
+    EXPECT_EQ(lockedProblems[0].kind, ProblemKind::ReportUnreadable);
+    EXPECT_EQ(lockedProblems[0].report, 1u);
     EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no temporary file left
@@ -237,14 +254,16 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten
 
     for (const fs::path& output : {fs::path("b.txt"), folder_ / "." / "b.txt"}) {
         const ConversionSummary over = Run({"a.txt", "b.txt"}, output);
-        EXPECT_TRUE(over.outputIsInput) << output;
-        EXPECT_FALSE(over.outputWritten) << output;
+        EXPECT_EQ(over.output.refusal, FileRefusal::NamesAReport) << output;
         EXPECT_EQ(ReadFile("b.txt"), Persons(3, 4)) << output;
     }
     // The notes file of an export named as the second report.
     WriteFile("b.ant", Persons(3, 4));
     const ConversionSummary notes = Run({"a.txt", "b.ant"}, "b.frl");
-    EXPECT_TRUE(notes.notesIsInput);
+    ASSERT_TRUE(notes.notes.has_value());
+    EXPECT_EQ(notes.notes->refusal, FileRefusal::NamesAReport);
+    EXPECT_EQ(notes.output.refusal, FileRefusal::PartnerFailed);
+    EXPECT_FALSE(fs::exists(folder_ / "b.frl"));
     EXPECT_EQ(ReadFile("b.ant"), Persons(3, 4));
 }
 

@@ -106,7 +106,7 @@ protected:
     ConversionSummary Run(const fs::path& input, const fs::path& output) const {
         const fs::path program = In("program");
         std::ofstream(program / "lista.txt", std::ios::binary) << "not this one\r\n";
-        return RunConversion({input, output, ReportVersion::Sdb2}, program);
+        return RunConversion({{{input, ReportVersion::Sdb2}}, output}, program);
     }
 
     fs::path folder_;
@@ -117,7 +117,7 @@ TEST_F(WindowsNamesRun, RelativeNameWithSlashIsTakenFromTheCurrentFolder) {
     WriteFile("sub/lista.txt", kReport);
     fs::current_path(folder_);
     const ConversionSummary summary = Run("sub/lista.txt", "sub/ut.txt");
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.output.Written());
     EXPECT_EQ(ReadFile("sub/ut.txt"), kTable);
     EXPECT_FALSE(fs::exists(In("program/ut.txt")));
     EXPECT_FALSE(fs::exists(In("program/sub")));
@@ -129,9 +129,9 @@ TEST_F(WindowsNamesRun, AbsoluteNamesWithSlashesAreUsedAsTyped) {
     const std::string slashed = folder_.generic_string();
     const ConversionSummary summary =
         Run(fs::path(slashed + "/lista.txt"), fs::path(slashed + "/ut.frl"));
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesWritten);
-    EXPECT_EQ(summary.notesName.native(), fs::path(slashed + "/ut.ant").native());
+    EXPECT_TRUE(AllWritten(summary));
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->name.native(), fs::path(slashed + "/ut.ant").native());
     EXPECT_EQ(ReadFile("ut.frl").substr(0, 19 + slashed.size()),
               "Fornlid - Vok.Exe\r\n" + NameInWindows1252(fs::path(slashed)));
     EXPECT_NE(ReadFile("ut.ant").find("1:Personnr: 19010203-1234@#"), std::string::npos);
@@ -144,8 +144,7 @@ TEST_F(WindowsNamesRun, NamesOutsideTheAnsiCodePageAreFoundAndWritten) {
     std::ofstream(input, std::ios::binary) << kReport;
     const fs::path output = In(fs::path(u8"ut \u0142\u20ac.frl"));
     const ConversionSummary summary = Run(input, output);
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesWritten);
+    EXPECT_TRUE(AllWritten(summary));
     const std::string exported = test::ReadFileBytes(output);
     const std::string header = "Fornlid - Vok.Exe\r\n" + NameInWindows1252(folder_) +
                                kFolderSeparator + "ut ?\x80.frl\r\n\r\n\r\n";
@@ -162,7 +161,7 @@ TEST_F(WindowsNamesRun, DriveRelativeNameMeansTheCurrentFolderOfThatDrive) {
     const fs::path drive = folder_.root_name();  // "C:"
     const ConversionSummary summary =
         Run(drive.native() + L"lista.txt", drive.native() + L"ut.txt");
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.output.Written());
     EXPECT_EQ(ReadFile("ut.txt"), kTable);
     EXPECT_FALSE(fs::exists(In("program/ut.txt")));
 }
@@ -172,10 +171,10 @@ TEST_F(WindowsNamesRun, LongNamePrefixIsAccepted) {
     const std::wstring prefixed = L"\\\\?\\" + folder_.native() + L"\\";
     EXPECT_TRUE(IsOrdinaryFile(prefixed + L"lista.txt"));
     const ConversionSummary summary = Run(prefixed + L"lista.txt", prefixed + L"ut.frl");
-    EXPECT_TRUE(summary.inputFound);
-    EXPECT_TRUE(summary.outputWritten);
-    EXPECT_TRUE(summary.notesWritten);
-    EXPECT_EQ(summary.notesName.native(), prefixed + L"ut.ant");
+    EXPECT_EQ(summary.reports.at(0).state, ReportState::ReadWhole);
+    EXPECT_TRUE(AllWritten(summary));
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->name.native(), prefixed + L"ut.ant");
     EXPECT_NE(ReadFile("ut.frl").find("1\\\\\\Karl Johan\\Andersson\\"), std::string::npos);
     EXPECT_NE(ReadFile("ut.ant").find("1:Personnr: 19010203-1234@#"), std::string::npos);
 }
@@ -188,9 +187,10 @@ TEST_F(WindowsNamesRun, UncNameReachesTheFileThroughTheAdministrativeShare) {
         GTEST_SKIP() << "no administrative share here";
     }
     const ConversionSummary summary = Run(unc + L"\\lista.txt", unc + L"\\ut.txt");
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.output.Written());
     EXPECT_EQ(ReadFile("ut.txt"), kTable);
-    EXPECT_TRUE(Run(In("lista.txt"), unc + L"\\lista.txt").outputIsInput);
+    EXPECT_EQ(Run(In("lista.txt"), unc + L"\\lista.txt").output.refusal,
+              FileRefusal::NamesAReport);
     EXPECT_EQ(ReadFile("lista.txt"), kReport);
 }
 
@@ -223,7 +223,7 @@ TEST_F(WindowsNamesRun, ExistenceTestSeesOnlyOrdinaryFiles) {
         EXPECT_EQ(IsOrdinaryFile(name), ordinary) << fs::path(name);
     }
     // A device is never read as a report nor written as an output beside one.
-    EXPECT_FALSE(Run(L"NUL", In("ut.txt")).inputFound);
+    EXPECT_EQ(Run(L"NUL", In("ut.txt")).reports.at(0).state, ReportState::Missing);
     EXPECT_FALSE(fs::exists(In("ut.txt")));
 }
 
@@ -317,13 +317,12 @@ TEST_P(AnySpellingOfTheReport, AsTheOutputLeavesTheReportUntouched) {
     const ConversionSummary summary = Run(In(kReportName), spelt);
     EXPECT_EQ(ReadFile(kReportName), kReport);
     if (!reaches) return;  // another file: writing it is right
-    EXPECT_TRUE(summary.outputIsInput);
-    EXPECT_FALSE(summary.outputWritten);
+    EXPECT_EQ(summary.output.refusal, FileRefusal::NamesAReport);
     // The other way round: the report typed in the odd spelling, the output in the plain one.
     const ConversionSummary reverse = Run(spelt, In(kReportName));
     EXPECT_EQ(ReadFile(kReportName), kReport);
-    EXPECT_TRUE(reverse.inputFound);
-    EXPECT_TRUE(reverse.outputIsInput);
+    EXPECT_NE(reverse.reports.at(0).state, ReportState::Missing);
+    EXPECT_EQ(reverse.output.refusal, FileRefusal::NamesAReport);
 }
 
 TEST_P(AnySpellingOfTheReport, AsTheNotesFileLeavesTheReportUntouched) {
@@ -337,11 +336,12 @@ TEST_P(AnySpellingOfTheReport, AsTheNotesFileLeavesTheReportUntouched) {
     const std::wstring output = spelt.substr(0, spelt.size() - 4) + L".frl";
     const ConversionSummary summary = Run(In(kNotesReportName), output);
     EXPECT_EQ(ReadFile(kNotesReportName), kReport);
-    EXPECT_EQ(summary.notesName.native(), spelt.substr(0, spelt.size() - 4) + L".ant");
+    ASSERT_TRUE(summary.notes.has_value());
+    EXPECT_EQ(summary.notes->name.native(), spelt.substr(0, spelt.size() - 4) + L".ant");
     if (!reaches) return;
-    EXPECT_TRUE(summary.notesIsInput);
-    EXPECT_FALSE(summary.notesWritten);
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_EQ(summary.notes->refusal, FileRefusal::NamesAReport);
+    // The export goes only with its notes file.
+    EXPECT_EQ(summary.output.refusal, FileRefusal::PartnerFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, AnySpellingOfTheReport, ::testing::ValuesIn(kSpellings),
@@ -354,7 +354,7 @@ TEST_F(WindowsNamesRun, DriveRelativeSpellingOfTheReportIsRefused) {
     fs::current_path(folder_);
     const std::wstring spelt = folder_.root_name().native() + L"LISTA.TXT";
     const ConversionSummary summary = Run(In("lista.txt"), spelt);
-    EXPECT_TRUE(summary.outputIsInput);
+    EXPECT_EQ(summary.output.refusal, FileRefusal::NamesAReport);
     EXPECT_EQ(ReadFile("lista.txt"), kReport);
 }
 
@@ -368,8 +368,7 @@ TEST_F(WindowsNamesRun, DistinctFilesAreNeverTheSame) {
     EXPECT_FALSE(SameFile(In("a.txt"), In("b.txt")));
     EXPECT_FALSE(SameFile(In("a.txt"), folder_));
     const ConversionSummary summary = Run(In("a.txt"), In("b.txt"));
-    EXPECT_FALSE(summary.outputIsInput);
-    EXPECT_TRUE(summary.outputWritten);
+    EXPECT_TRUE(summary.output.Written());
     EXPECT_EQ(ReadFile("b.txt"), kTable);
 }
 
