@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -57,12 +58,16 @@ bool ReadingCanBeTakenAway() {
 #endif
 }
 
+// Tried rather than assumed: wine run as root, say, lets a read-only file be opened for writing.
 bool WritingCanBeTakenAway() {
-#ifdef _WIN32
-    return true;
-#else
-    return ::geteuid() != 0;
-#endif
+    const fs::path probe = test::FreshFolder("vok-rights") / "skrivskyddad.txt";
+    { std::ofstream(probe) << "x"; }
+    fs::permissions(probe, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool opened = static_cast<bool>(std::ofstream(probe, std::ios::app));
+    std::error_code ignored;
+    fs::permissions(probe, fs::perms::owner_all, ignored);
+    fs::remove_all(probe.parent_path(), ignored);
+    return !opened;
 }
 
 // A FileOpener that refuses the names for which refuses() holds, as the system refuses a file
