@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_reason.h"
 #include "text.h"
 
 #ifdef _WIN32
@@ -721,16 +722,6 @@ bool IsTemporaryNameOf(NativeView name, NativeView finalPart) {
     return rest.empty() || (rest.front() == '-' && AllOf(rest.substr(1), IsDigit));
 }
 
-std::error_code OutOfMemoryOr(const std::exception_ptr& thrown) {
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::system_error& error) {
-        return error.code();
-    } catch (...) {
-    }
-    return Because(std::errc::not_enough_memory);
-}
-
 #ifdef _WIN32
 HANDLE HandleOf(std::FILE* file) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
@@ -748,8 +739,30 @@ std::error_code RemoveUnlessHeld(const fs::path& name) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
     return FromWindowsError(error);
 }
+
+// A file the C library opens, with the reason the system or the library left when it did not.
+template <typename Open>
+FileHandle OpenedWithReason(Open open, std::error_code& error) {
+    ClearSystemError();
+    FileHandle file = open();
+    if (!file) {
+        error = LastSystemError();
+        if (!error) error = Because(std::errc::io_error);
+    }
+    return file;
+}
 #else
 std::error_code Errno() { return {errno, std::generic_category()}; }
+
+// The C library's unbuffered file over an open descriptor, which is closed when that fails.
+FileHandle FileOfDescriptor(int descriptor, const char* mode, std::error_code& error) {
+    std::FILE* file = ::fdopen(descriptor, mode);
+    if (file == nullptr) {
+        error = Errno();
+        ::close(descriptor);
+    }
+    return Unbuffered(file);
+}
 
 template <typename Call>
 int RetryInterrupted(Call call) {
@@ -891,26 +904,16 @@ FileHandle CreateNewForWriting(const fs::path& name, std::error_code& error) {
         error = Errno();
         return FileHandle();
     }
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        error = Errno();
-        ::unlink(name.c_str());  // made here: nobody else's
-        ::close(descriptor);
-    }
-    return Unbuffered(file);
+    FileHandle file = FileOfDescriptor(descriptor, "wb", error);
+    if (!file) ::unlink(name.c_str());  // made here: nobody else's
+    return file;
 #endif
 }
 
 FileHandle OpenForReadingWithReason(const fs::path& name, std::error_code& error) {
     error.clear();
 #ifdef _WIN32
-    ClearSystemError();
-    FileHandle file = OpenForReading(name);
-    if (!file) {
-        error = LastSystemError();
-        if (!error) error = Because(std::errc::io_error);
-    }
-    return file;
+    return OpenedWithReason([&name] { return OpenForReading(name); }, error);
 #else
     const int descriptor = RetryInterrupted(
         [&name] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
@@ -918,12 +921,7 @@ FileHandle OpenForReadingWithReason(const fs::path& name, std::error_code& error
         error = Errno();
         return FileHandle();
     }
-    std::FILE* file = ::fdopen(descriptor, "rb");
-    if (file == nullptr) {
-        error = Errno();
-        ::close(descriptor);
-    }
-    return Unbuffered(file);
+    return FileOfDescriptor(descriptor, "rb", error);
 #endif
 }
 
@@ -999,7 +997,7 @@ std::error_code TemporaryFile::PutInPlace(const fs::path& finalName) {
             if (failure != ERROR_SHARING_VIOLATION) break;
         }
     } catch (...) {
-        return OutOfMemoryOr(std::current_exception());
+        return ReasonOfThrow();
     }
     if (failure == ERROR_SUCCESS) {
         name_.clear();
@@ -1051,7 +1049,7 @@ std::error_code TemporaryFile::PutInPlace(const fs::path& finalName) {
     try {
         error = FlushFolderOf(finalName);
     } catch (...) {
-        error = OutOfMemoryOr(std::current_exception());
+        error = ReasonOfThrow();
     }
     if (std::fclose(file_.release()) != 0 && !error) error = Errno();
     return error;
@@ -1114,7 +1112,7 @@ std::error_code CreateTemporaryBeside(const fs::path& finalName, const FileCreat
         }
         return error;
     } catch (...) {
-        return OutOfMemoryOr(std::current_exception());
+        return ReasonOfThrow();
     }
 }
 
@@ -1196,7 +1194,7 @@ std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool
             std::this_thread::sleep_for(kLockPoll);
         }
     } catch (...) {
-        return OutOfMemoryOr(std::current_exception());
+        return ReasonOfThrow();
     }
 }
 #else
@@ -1257,7 +1255,7 @@ std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool
             ::close(descriptor);  // the run that held it removed it: a new one is made
         }
     } catch (...) {
-        return OutOfMemoryOr(std::current_exception());
+        return ReasonOfThrow();
     }
 }
 #endif
@@ -1288,7 +1286,7 @@ fs::path OutputTarget(const fs::path& name, fs::path& pointsTo, std::error_code&
             current = current.parent_path() / target;
         }
     } catch (...) {
-        error = OutOfMemoryOr(std::current_exception());
+        error = ReasonOfThrow();
         return {};
     }
 }
@@ -1298,13 +1296,7 @@ FileHandle OpenSpecialForWriting(const fs::path& name, const std::atomic<bool>* 
     error.clear();
 #ifdef _WIN32
     (void)stop;
-    ClearSystemError();
-    FileHandle file = OpenForWriting(name);
-    if (!file) {
-        error = LastSystemError();
-        if (!error) error = Because(std::errc::io_error);
-    }
-    return file;
+    return OpenedWithReason([&name] { return OpenForWriting(name); }, error);
 #else
     for (;;) {
         // Without O_NONBLOCK a pipe nobody reads would hold the open until somebody does.
@@ -1317,12 +1309,7 @@ FileHandle OpenSpecialForWriting(const fs::path& name, const std::atomic<bool>* 
                 ::close(descriptor);
                 return FileHandle();
             }
-            std::FILE* file = ::fdopen(descriptor, "wb");
-            if (file == nullptr) {
-                error = Errno();
-                ::close(descriptor);
-            }
-            return Unbuffered(file);
+            return FileOfDescriptor(descriptor, "wb", error);
         }
         const int reason = errno;
         if (reason == ENXIO) {
