@@ -214,4 +214,40 @@ int FailingWrites::Close(void* cookie) {
 }
 #endif
 
+void FolderTest::SetUp() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = FreshFolder(std::string("vok-") + (test != nullptr ? test->test_suite_name() : "test"));
+}
+
+void FolderTest::TearDown() {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder_, error)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+    }
+    std::filesystem::remove_all(folder_, error);
+}
+
+void FolderTest::Write(const std::filesystem::path& name, std::string_view bytes) const {
+    WriteFileBytes(In(name), bytes);
+}
+
+std::string FolderTest::Read(const std::filesystem::path& name) const {
+    return ReadFileBytes(In(name));
+}
+
+std::string NumberedPerson(int n) {
+    const std::string day = std::to_string(n % 28 + 1);
+    return Report({"19010203-" + std::to_string(1000 + n), "Andersson, Karl " + std::to_string(n),
+                   "Storgatan " + day, "123 45 Sm\xE5" "by", "D\xF6" "d " + day + "/5 1980",
+                   "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4" "llor:", "SDB2"});
+}
+
+std::string NumberedPersons(int first, int last) {
+    std::string report;
+    for (int n = first; n <= last; ++n) report += NumberedPerson(n);
+    return report;
+}
+
 }  // namespace vok::test

@@ -2,6 +2,8 @@
 // involved.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +76,25 @@ ByteSink AppendTo(std::string& bytes);
 // A new, empty folder under the system's temporary folder, named prefix-<time>-<serial> so that
 // tests running at once never share one; the caller removes it.
 std::filesystem::path FreshFolder(std::string_view prefix);
+
+// A test with a fresh folder of its own (named after its suite), removed afterwards with whatever
+// rights the test took away.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path In(const std::filesystem::path& name) const { return folder_ / name; }
+    void Write(const std::filesystem::path& name, std::string_view bytes) const;
+    std::string Read(const std::filesystem::path& name) const;
+
+    std::filesystem::path folder_;
+};
+
+// Person n of a report (SDB2): identity number, names and dates differ from person to person.
+std::string NumberedPerson(int n);
+// Persons first to last, in that order.
+std::string NumberedPersons(int first, int last);
 
 // The bytes of a file, or the empty text when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& name);

@@ -33,21 +33,6 @@ namespace {
 const std::string kEarlierExport = "tidigare import\r\n";
 const std::string kEarlierNotes = "tidigare anteckningar\r\n";
 
-// Person n of a report: numbers and names differ from person to person.
-std::string Person(int n) {
-    const std::string day = std::to_string(n % 28 + 1);
-    return test::Report({"19010203-" + std::to_string(1000 + n),
-                         "Andersson, Karl " + std::to_string(n), "Storgatan " + day,
-                         "123 45 Sm\xE5" "by", "D\xF6" "d " + day + "/5 1980",
-                         "F\xF6" "dd 3/2 1901 i Storby", "Gift", "K\xE4" "llor:", "SDB2"});
-}
-
-std::string Persons(int first, int last) {
-    std::string report;
-    for (int n = first; n <= last; ++n) report += Person(n);
-    return report;
-}
-
 // Whether a right taken away with chmod holds: root reads and writes every file, and Windows
 // knows only the right to write (as the read-only mark).
 bool ReadingCanBeTakenAway() {
@@ -107,24 +92,8 @@ std::vector<ProblemKind> KindsOf(const std::vector<Problem>& problems) {
     return kinds;
 }
 
-// A fresh folder for each test, removed afterwards with whatever rights a test took away.
-class FileFates : public ::testing::Test {
+class FileFates : public test::FolderTest {
 protected:
-    void SetUp() override { folder_ = test::FreshFolder("vok-fates"); }
-    void TearDown() override {
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-        }
-        fs::remove_all(folder_, error);
-    }
-
-    fs::path In(const fs::path& name) const { return folder_ / name; }
-    void Write(const fs::path& name, const std::string& bytes) const {
-        test::WriteFileBytes(In(name), bytes);
-    }
-    std::string Read(const fs::path& name) const { return test::ReadFileBytes(In(name)); }
-
     void PutEarlierPair() const {
         Write("ut.frl", kEarlierExport);
         Write("ut.ant", kEarlierNotes);
@@ -152,8 +121,6 @@ protected:
                                  NameInWindows1252(In(output)),
                                  NameInWindows1252(NotesNameFor(In(output))));
     }
-
-    fs::path folder_;
 };
 
 // A report that is there but cannot be opened writes nothing: the earlier pair is kept, and
@@ -167,7 +134,7 @@ TEST_F(FileFates, AReportThatCannotBeOpenedWritesNothing) {
         {"no right to read it", true, {}},
         {"the system refuses to open it", false, RefusingOpeners(NamedFrom("lista"), Never)},
     };
-    Write("lista.txt", Persons(1, 3));
+    Write("lista.txt", test::NumberedPersons(1, 3));
     for (const auto& c : cases) {
         if (c.withoutReadRight && !ReadingCanBeTakenAway()) {
             std::printf("skipped \"%s\": the right to read cannot be taken away here\n", c.what);
@@ -200,7 +167,7 @@ TEST_F(FileFates, AReportThatCannotBeOpenedWritesNothing) {
                 EXPECT_FALSE(fs::exists(In("ut.ant")));
                 EXPECT_EQ(test::TemporaryFilesIn(folder_), std::vector<std::string>{});
             }
-            EXPECT_EQ(Read("lista.txt"), Persons(1, 3));
+            EXPECT_EQ(Read("lista.txt"), test::NumberedPersons(1, 3));
         }
     }
 }
@@ -217,7 +184,7 @@ TEST_F(FileFates, AReportWithoutPersonsKeepsTheEarlierFiles) {
         {"no entry recognised", "Sveriges D\xF6" "dbok\r\n\r\n----------\r\n", ReportVersion::Sdb2,
          false},
         // Nothing closes an entry of version 2 when it is read as version 1.
-        {"read as the wrong version", Persons(1, 20), ReportVersion::Sdb1, false},
+        {"read as the wrong version", test::NumberedPersons(1, 20), ReportVersion::Sdb1, false},
         {"empty", "", ReportVersion::Sdb2, true},
     };
     const std::string earlierBytes[] = {"tidigare utdata\r\n", kEarlierNotes};
@@ -301,7 +268,7 @@ TEST_F(FileFates, HalfAPairIsNeverPutInPlace) {
         {"no file may be made beside the export", Fails::Export, [](const fs::path&) {}, false,
          RefusingOpeners(Never, NamedFrom("ut.frl")), std::errc::permission_denied},
     };
-    Write("lista.txt", Persons(1, 3));
+    Write("lista.txt", test::NumberedPersons(1, 3));
     for (const auto& c : cases) {
         if (c.needsRights && !WritingCanBeTakenAway()) {
             std::printf("skipped \"%s\": the right to write cannot be taken away here\n", c.what);
@@ -346,7 +313,7 @@ TEST_F(FileFates, RunsAtOnceOntoOneExportLeaveThePairOfOneRun) {
     std::vector<test::ConvertedText> references;
     for (int run = 0; run < kRuns; ++run) {
         // Of other persons and other lengths, so that no two runs write the same bytes.
-        reports.push_back(Persons(run * 1000 + 1, run * 1000 + 200 + 150 * run));
+        reports.push_back(test::NumberedPersons(run * 1000 + 1, run * 1000 + 200 + 150 * run));
         Write("lista" + std::to_string(run) + ".txt", reports.back());
         references.push_back(Reference(reports.back(), "ut.frl"));
     }
@@ -448,7 +415,7 @@ TEST_F(FileFates, AStopAfterTheReportIsReadKeepsTheEarlierFiles) {
 #ifndef __GLIBC__
     GTEST_SKIP() << "the report that asks for the stop is made with fopencookie (glibc only)";
 #else
-    Write("lista.txt", Persons(1, 4000));
+    Write("lista.txt", test::NumberedPersons(1, 4000));
     for (unsigned threads : {1u, 3u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         PutEarlierPair();
@@ -471,7 +438,7 @@ TEST_F(FileFates, AStopAfterTheReportIsReadKeepsTheEarlierFiles) {
 // A name that leaves no room for the temporary file's usual suffix within the system's limit of
 // 255 bytes (the platform then takes a short name of its own).
 TEST_F(FileFates, AnOutputNameNearTheSystemsLimitIsWritten) {
-    const std::string report = Persons(1, 3);
+    const std::string report = test::NumberedPersons(1, 3);
     Write("lista.txt", report);
     for (const char* extension : {".txt", ".frl"}) {
         const fs::path output = std::string(246, 'l') + extension;
@@ -496,7 +463,7 @@ TEST_F(FileFates, AnOutputNameNearTheSystemsLimitIsWritten) {
 // A symbolic link whose file is not there yet: the file is made where the link leads, and the
 // link stays.
 TEST_F(FileFates, ADanglingLinkIntoAFolderThatExistsIsWrittenThrough) {
-    const std::string report = Persons(1, 3);
+    const std::string report = test::NumberedPersons(1, 3);
     Write("lista.txt", report);
     fs::create_directory(In("riktig"));
     fs::create_symlink(In("riktig") / "ut.txt", In("ut.txt"));
@@ -511,7 +478,7 @@ TEST_F(FileFates, ADanglingLinkIntoAFolderThatExistsIsWrittenThrough) {
 
 // A link into a folder that does not exist is told as a link, with where it leads; nothing is made.
 TEST_F(FileFates, ADanglingLinkIntoAMissingFolderIsToldWhereItLeads) {
-    Write("lista.txt", Persons(1, 3));
+    Write("lista.txt", test::NumberedPersons(1, 3));
     const fs::path target = In("saknas") / "ut.txt";
     fs::create_symlink(target, In("ut.txt"));
     const ConversionSummary summary = Run("lista.txt", "ut.txt");
@@ -529,7 +496,7 @@ TEST_F(FileFates, ADanglingLinkIntoAMissingFolderIsToldWhereItLeads) {
 // A pipe that nobody reads: the run waits for a reader only until it is stopped. Should it wait
 // on regardless, a reader is let in after a long while so that the test ends, and fails.
 TEST_F(FileFates, APipeWithoutAReaderIsGivenUpOnAStop) {
-    Write("lista.txt", Persons(1, 3));
+    Write("lista.txt", test::NumberedPersons(1, 3));
     ASSERT_EQ(::mkfifo(In("ut.txt").c_str(), 0600), 0);
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};

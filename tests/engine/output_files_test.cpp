@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,21 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OutputFiles : public ::testing::Test {
+class OutputFiles : public test::FolderTest {
 protected:
-    void SetUp() override { folder_ = test::FreshFolder("vok-out"); }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-
-    fs::path In(const fs::path& name) const { return folder_ / name; }
-
-    void Write(const fs::path& name, std::string_view bytes) const {
-        std::ofstream file(In(name), std::ios::binary);
-        file << bytes;
-    }
-
     // The names in the folder, in order.
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
@@ -59,8 +45,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path folder_;
 };
 
 bool WriteAll(std::FILE* file, std::string_view bytes) {

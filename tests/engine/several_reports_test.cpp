@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,20 +41,8 @@ std::string Persons(int first, int last) {
     return report;
 }
 
-class SeveralReportsTest : public ::testing::Test {
+class SeveralReportsTest : public test::FolderTest {
 protected:
-    void SetUp() override { folder_ = test::FreshFolder("vok-several"); }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-
-    void WriteFile(const fs::path& name, const std::string& bytes) const {
-        std::ofstream file(folder_ / name, std::ios::binary);
-        file << bytes;
-    }
-    std::string ReadFile(const fs::path& name) const { return test::ReadFileBytes(folder_ / name); }
-
     ConversionSummary Run(const std::vector<std::string>& reports, const fs::path& output,
                           unsigned threads = 1, std::size_t chunkSize = 0,
                           ReportVersion version = ReportVersion::Sdb2,
@@ -66,16 +53,14 @@ protected:
         request.threads = threads;
         return RunConversion(request, folder_, openers, chunkSize);
     }
-
-    fs::path folder_;
 };
 
 // Two overlapping reports give what one report of every person once gives, byte for byte, in
 // every output kind, line by line and on several threads with chunks of a few entries.
 TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
-    WriteFile("a.txt", Persons(1, 8));
-    WriteFile("b.txt", Persons(5, 12));
-    WriteFile("alla.txt", Persons(1, 12));
+    Write("a.txt", Persons(1, 8));
+    Write("b.txt", Persons(5, 12));
+    Write("alla.txt", Persons(1, 12));
     const struct {
         unsigned threads;
         std::size_t chunkSize;
@@ -94,16 +79,16 @@ TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
             EXPECT_EQ(merged.reports[0].recordsWritten, 8u);
             EXPECT_EQ(merged.reports[1].recordsWritten, 4u);
             EXPECT_EQ(merged.reports[1].repeatsLeftOut, 4u);
-            const std::string mergedOutput = ReadFile(output);
+            const std::string mergedOutput = Read(output);
             const std::string mergedNotes =
-                merged.notes ? ReadFile(merged.notes->name.filename()) : "";
+                merged.notes ? Read(merged.notes->name.filename()) : "";
             const ConversionSummary single = Run({"alla.txt"}, output, run.threads,
                                                  run.chunkSize);
             ASSERT_TRUE(AllWritten(single));
             EXPECT_EQ(single.repeatsLeftOut, 0u);
-            EXPECT_EQ(mergedOutput, ReadFile(output));
+            EXPECT_EQ(mergedOutput, Read(output));
             if (merged.notes) {
-                EXPECT_EQ(mergedNotes, ReadFile(single.notes->name.filename()));
+                EXPECT_EQ(mergedNotes, Read(single.notes->name.filename()));
             }
         }
     }
@@ -111,10 +96,10 @@ TEST_F(SeveralReportsTest, OverlappingReportsGiveEachPersonOnceInEveryOutput) {
 
 // Numbers run on across the reports, and a person left out takes none.
 TEST_F(SeveralReportsTest, NumbersRunOnAcrossReportsWithoutGaps) {
-    WriteFile("a.txt", Persons(1, 3));
-    WriteFile("b.txt", Persons(2, 5));
+    Write("a.txt", Persons(1, 3));
+    Write("b.txt", Persons(2, 5));
     ASSERT_TRUE(AllWritten(Run({"a.txt", "b.txt"}, "ut.frl")));
-    const std::string notes = ReadFile("ut.ant");
+    const std::string notes = Read("ut.ant");
     for (const char* line : {"\r\n1:Personnr: 19010201-1201", "\r\n3:Personnr: 19010203-1203",
                              "\r\n4:Personnr: 19010204-1204", "\r\n5:Personnr: 19010205-1205"}) {
         EXPECT_NE(notes.find(line), std::string::npos) << line;
@@ -124,7 +109,7 @@ TEST_F(SeveralReportsTest, NumbersRunOnAcrossReportsWithoutGaps) {
 
 // Within one report every entry is kept as the disc printed it: one report converts as always.
 TEST_F(SeveralReportsTest, RepeatsWithinOneReportAreKept) {
-    WriteFile("a.txt", Person(1) + Person(1));
+    Write("a.txt", Person(1) + Person(1));
     const ConversionSummary summary = Run({"a.txt"}, "ut.txt");
     EXPECT_EQ(summary.recordsWritten, 2u);
     EXPECT_EQ(summary.repeatsLeftOut, 0u);
@@ -157,10 +142,10 @@ TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
         {"another number", Sdb2Entry("19010203-1242", "\x8F" "ngstr\x94" "m, Karl", "Sm\xE5" "by"),
          ReportVersion::Sdb2, false},
     };
-    WriteFile("a.txt", first);
+    Write("a.txt", first);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile("b.txt", c.second);
+        Write("b.txt", c.second);
         ConversionRequest request{{{"a.txt", ReportVersion::Sdb2}, {"b.txt", c.version}},
                                   "ut.txt"};
         request.threads = 1;
@@ -175,7 +160,7 @@ TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
 // same in all thirteen fields is a repeat.
 TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
     const std::string entry = Sdb1Entry("19120415-0000", "ANDERSSON, ANNA");
-    WriteFile("a.txt", entry);
+    Write("a.txt", entry);
     const struct {
         const char* what;
         std::string second;
@@ -189,7 +174,7 @@ TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile("b.txt", c.second);
+        Write("b.txt", c.second);
         const ConversionSummary summary =
             Run({"a.txt", "b.txt"}, "ut.txt", 1, 0, ReportVersion::Sdb1);
         EXPECT_EQ(summary.repeatsLeftOut, c.repeat ? 1u : 0u);
@@ -198,13 +183,13 @@ TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
 
 // Each report is read as its own version.
 TEST_F(SeveralReportsTest, EachReportIsReadAsItsOwnVersion) {
-    WriteFile("a.txt", Person(1));
-    WriteFile("b.txt", Sdb1Entry("19120415-1111", "ANDERSSON, ANNA"));
+    Write("a.txt", Person(1));
+    Write("b.txt", Sdb1Entry("19120415-1111", "ANDERSSON, ANNA"));
     const ConversionRequest request{
         {{"a.txt", ReportVersion::Sdb2}, {"b.txt", ReportVersion::Sdb1}}, "ut.txt"};
     const ConversionSummary summary = RunConversion(request, folder_);
     ASSERT_TRUE(summary.output.Written());
-    const std::vector<DeathRecord> records = test::RecordsFromTable(ReadFile("ut.txt"));
+    const std::vector<DeathRecord> records = test::RecordsFromTable(Read("ut.txt"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].Efternamn, "ANDERSSON");
     EXPECT_EQ(records[1].Kalla, "SDB1");
@@ -213,9 +198,9 @@ TEST_F(SeveralReportsTest, EachReportIsReadAsItsOwnVersion) {
 // A missing, unreadable or overwritten report of several: nothing is written, and the report
 // that stopped the run is named.
 TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten) {
-    WriteFile("a.txt", Persons(1, 2));
-    WriteFile("b.txt", Persons(3, 4));
-    WriteFile("ut.txt", "tidigare");
+    Write("a.txt", Persons(1, 2));
+    Write("b.txt", Persons(3, 4));
+    Write("ut.txt", "tidigare");
 
     const ConversionSummary missing = Run({"a.txt", "saknas.txt", "b.txt"}, "ut.txt");
     ASSERT_EQ(missing.reports.size(), 3u);
@@ -227,7 +212,7 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten
     ASSERT_EQ(missingProblems.size(), 1u);
     EXPECT_EQ(missingProblems[0].kind, ProblemKind::ReportMissing);
     EXPECT_EQ(missingProblems[0].report, 1u);
-    EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
+    EXPECT_EQ(Read("ut.txt"), "tidigare");
 
     FileOpeners openers;
     openers.forReading = [](const fs::path& name, std::error_code& error) {
@@ -247,7 +232,7 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten
     ASSERT_EQ(lockedProblems.size(), 1u);
     EXPECT_EQ(lockedProblems[0].kind, ProblemKind::ReportUnreadable);
     EXPECT_EQ(lockedProblems[0].report, 1u);
-    EXPECT_EQ(ReadFile("ut.txt"), "tidigare");
+    EXPECT_EQ(Read("ut.txt"), "tidigare");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no temporary file left
     }
@@ -255,16 +240,16 @@ TEST_F(SeveralReportsTest, AReportThatCannotBeUsedStopsTheRunAndNothingIsWritten
     for (const fs::path& output : {fs::path("b.txt"), folder_ / "." / "b.txt"}) {
         const ConversionSummary over = Run({"a.txt", "b.txt"}, output);
         EXPECT_EQ(over.output.refusal, FileRefusal::NamesAReport) << output;
-        EXPECT_EQ(ReadFile("b.txt"), Persons(3, 4)) << output;
+        EXPECT_EQ(Read("b.txt"), Persons(3, 4)) << output;
     }
     // The notes file of an export named as the second report.
-    WriteFile("b.ant", Persons(3, 4));
+    Write("b.ant", Persons(3, 4));
     const ConversionSummary notes = Run({"a.txt", "b.ant"}, "b.frl");
     ASSERT_TRUE(notes.notes.has_value());
     EXPECT_EQ(notes.notes->refusal, FileRefusal::NamesAReport);
     EXPECT_EQ(notes.output.refusal, FileRefusal::PartnerFailed);
     EXPECT_FALSE(fs::exists(folder_ / "b.frl"));
-    EXPECT_EQ(ReadFile("b.ant"), Persons(3, 4));
+    EXPECT_EQ(Read("b.ant"), Persons(3, 4));
 }
 
 TEST(PersonRegister, HoldsEveryKeyAddedThroughGrowing) {
