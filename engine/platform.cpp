@@ -1324,7 +1324,7 @@ std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool
             // Polled rather than waited for, so that a stop is seen.
             std::error_code failure;
             while (!LockAtOnce(descriptor)) {
-                // A file system without locks cannot serialise runs: they go on as before.
+                // A file system without locks cannot serialise runs: this one goes on unlocked.
                 if (errno != EWOULDBLOCK) break;
                 if (Stopped(stop)) {
                     failure = Because(std::errc::operation_canceled);
