@@ -15,10 +15,15 @@ set(VOK_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 set(VOK_LINUX_ICON_SIZES 16 24 32 48 64 128 256)
 set(VOK_WINDOWS_ICON_SIZES 16 24 32 48 256)
 
+# Only the Windows programs and the Qt window with its desktop entry carry the icon.
+set(VOK_ICONS_RENDERED FALSE)
 if(WIN32)
   set(vok_icon_sizes ${VOK_WINDOWS_ICON_SIZES})
-else()
+elseif(VOK_BUILD_WINDOW)
   set(vok_icon_sizes ${VOK_LINUX_ICON_SIZES})
+else()
+  add_custom_target(vok_icons)
+  return()
 endif()
 
 find_program(VOK_RSVG_CONVERT rsvg-convert)
@@ -37,12 +42,11 @@ if(NOT vok_icon_missing STREQUAL "")
   # Windows programs have no icon without them, and the Debian package and the full test run
   # must not pass with the scalable one alone.
   if(WIN32 OR VOK_REQUIRE_ICONS OR VOK_REQUIRE_ALL_TESTS)
-    message(FATAL_ERROR "The icons are rendered from resources/vok.svg with ${vok_icon_missing}, "
-                        "which is not installed. Install it and configure again.")
+    message(FATAL_ERROR "Rendering the icons from resources/vok.svg takes ${vok_icon_missing}, "
+                        "not installed here. Install it and configure again.")
   endif()
-  message(STATUS "Icons: ${vok_icon_missing} is not installed: only the scalable vok.svg is "
-                 "installed, and the window shows the 32 x 32 picture of vok.xpm")
-  set(VOK_ICONS_RENDERED FALSE)
+  message(STATUS "Icons: no ${vok_icon_missing}: only the scalable vok.svg is installed, and the "
+                 "window shows the 32 x 32 picture of vok.xpm")
   add_custom_target(vok_icons)
   return()
 endif()
@@ -69,15 +73,15 @@ if(NOT WIN32)
   return()
 endif()
 
-# vok.ico: the rendered sizes in 32-bit colour (the largest as PNG, as Windows keeps it), then the
-# design's picture.
+# vok.ico: the rendered sizes in 32-bit colour, 256 as PNG as Windows keeps it and the others as
+# bitmaps, which every version reads; then the design's picture.
 set(VOK_ICO ${VOK_ICON_DIR}/vok.ico)
 set(vok_icotool_args "")
-foreach(png IN LISTS VOK_ICON_PNGS)
-  if(png MATCHES "-256\\.png$")
-    list(APPEND vok_icotool_args --raw=${png})
+foreach(size IN LISTS vok_icon_sizes)
+  if(size EQUAL 256)
+    list(APPEND vok_icotool_args --raw=${VOK_ICON_DIR}/vok-${size}.png)
   else()
-    list(APPEND vok_icotool_args ${png})
+    list(APPEND vok_icotool_args ${VOK_ICON_DIR}/vok-${size}.png)
   endif()
 endforeach()
 add_custom_command(
