@@ -45,8 +45,8 @@ endforeach()
 foreach(program IN LISTS resource_programs)
   execute_process(COMMAND "${RESOURCE_READER}" -i "${program}" -O rc
                   RESULT_VARIABLE status OUTPUT_VARIABLE resource ERROR_VARIABLE err)
-  string(REPLACE "." "," numbers "${VERSION}")
-  foreach(expected IN ITEMS "FILEVERSION ${numbers},0,0" "PRODUCTVERSION ${numbers},0,0"
+  string(REPLACE "." ", " numbers "${VERSION}")
+  foreach(expected IN ITEMS "FILEVERSION ${numbers}, 0, 0" "PRODUCTVERSION ${numbers}, 0, 0"
                             "VALUE \"FileVersion\", \"${VERSION}\""
                             "VALUE \"ProductVersion\", \"${VERSION}\"")
     string(FIND "${resource}" "${expected}" at)
