@@ -49,14 +49,23 @@ private:
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
     bool Fill();
-    // Line ends are found 64 bytes at a time, a bit for each line end in one go: cheaper than a
-    // search for each line's end, as lines are short.
+    // The line ends of a whole block are marked as it is filled, a bit for each, 64 bytes to a
+    // word: one pass that the compiler keeps in vector registers, cheaper than a search for each
+    // line's end, as lines are short. Reading a line then only takes the next bit.
     static constexpr std::size_t kPiece = 64;
+    static constexpr std::size_t kPieces = kBlockSize / kPiece;
+    void MarkLineEnds();
     void FindLineEndsFrom(std::size_t offset);
-    bool FindLineEndsInNextPiece();
+    bool FindLineEndsInNextPiece() {
+        if (piece_ + kPiece >= end_) return false;
+        piece_ += kPiece;
+        lineEnds_ = lineEndBits_[piece_ / kPiece];
+        return true;
+    }
 
     ByteSource source_;
     std::unique_ptr<IoBlock> block_;
+    std::unique_ptr<std::uint64_t[]> lineEndBits_;  // the block's line ends, none past end_
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t piece_ = 0;  // where the piece of the block that lineEnds_ covers starts
@@ -94,6 +103,10 @@ public:
     // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
     template <typename Change>
     void WriteChanged(std::string_view text, Change change);
+    // Where count bytes fit in the block: put(to) puts exactly count bytes at to, and true. Else
+    // nothing is written and false: the caller writes the bytes piece by piece.
+    template <typename Put>
+    bool WriteInBlock(std::size_t count, Put put);
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
     // Writes a whole text without copying it: text changes places with one written earlier and
@@ -180,6 +193,14 @@ void LineWriter::WriteChanged(std::string_view text, Change change) {
     std::string changed(text.size(), '\0');  // it goes through the block in pieces
     change(changed.data(), text);
     WritePastBlock(changed);
+}
+
+template <typename Put>
+bool LineWriter::WriteInBlock(std::size_t count, Put put) {
+    if (!Fits(count)) return false;
+    put(block_->bytes + used_);
+    used_ += count;
+    return true;
 }
 
 inline void LineWriter::WriteLine(std::string_view text) {

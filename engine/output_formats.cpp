@@ -2,6 +2,7 @@
 #include "output_formats.h"
 
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -17,8 +18,23 @@ constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
 constexpr char kTableSeparator = ';';
 constexpr char kExportSeparator = '\\';
 
+// A row nearly always fits in what is left of the block: it is put there in one go, with one
+// test of the room for the whole row rather than one for each field and separator.
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
-    for (const std::string* field : FieldsOf(record)) {
+    const auto fields = FieldsOf(record);
+    std::size_t size = fields.size() + 2;  // a separator after each field, CR LF
+    for (const std::string* field : fields) size += field->size();
+    const bool written = table.WriteInBlock(size, [&fields](char* to) {
+        for (const std::string* field : fields) {
+            if (!field->empty()) std::memcpy(to, field->data(), field->size());
+            to += field->size();
+            *to++ = kTableSeparator;
+        }
+        *to++ = '\r';
+        *to = '\n';
+    });
+    if (written) return;
+    for (const std::string* field : fields) {
         table.Write(*field);
         table.Write(kTableSeparator);
     }
