@@ -65,11 +65,7 @@ void NormalisePostcodeInPlace(std::string& postnr) {
 
 }  // namespace
 
-std::string_view CleanReportLine(std::string_view line) {
-    // Most lines need nothing done: neither end is a space or a control character to strip.
-    auto stripped = [](char c) { return c == ' ' || IsLineControl(c); };
-    if (!line.empty() && !stripped(line.front()) && !stripped(line.back())) return line;
-
+std::string_view detail::CleanReportLineEnds(std::string_view line) {
     std::string_view text = Trim(line);
     while (!text.empty() && IsLineControl(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsLineControl(text.back())) text.remove_suffix(1);
