@@ -103,10 +103,11 @@ public:
     // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
     template <typename Change>
     void WriteChanged(std::string_view text, Change change);
-    // Where count bytes fit in the block: put(to) puts exactly count bytes at to, and true. Else
-    // nothing is written and false: the caller writes the bytes piece by piece.
+    // Where count bytes and slack more fit in the block: put(to) puts count bytes at to, and
+    // true; it may write over the slack bytes after them, which stay unwritten. Else nothing is
+    // written and false: the caller writes the bytes piece by piece.
     template <typename Put>
-    bool WriteInBlock(std::size_t count, Put put);
+    bool WriteInBlock(std::size_t count, std::size_t slack, Put put);
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
     // Writes a whole text without copying it: text changes places with one written earlier and
@@ -196,8 +197,8 @@ void LineWriter::WriteChanged(std::string_view text, Change change) {
 }
 
 template <typename Put>
-bool LineWriter::WriteInBlock(std::size_t count, Put put) {
-    if (!Fits(count)) return false;
+bool LineWriter::WriteInBlock(std::size_t count, std::size_t slack, Put put) {
+    if (count > room_ || !Fits(count + slack)) return false;
     put(block_->bytes + used_);
     used_ += count;
     return true;

@@ -18,16 +18,31 @@ constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
 constexpr char kTableSeparator = ';';
 constexpr char kExportSeparator = '\\';
 
+// A string's storage holds at least 16 bytes where its capacity is 15 or more (the capacity and
+// the closing NUL), as it always is in the library Vok is built with: a field of up to 16 bytes
+// is then copied as 16 in one move, without a call, and the bytes past its end are written over
+// by what follows. Any other field is copied as it is long.
+constexpr std::size_t kShortField = 16;
+
+char* PutField(char* to, const std::string& field) {
+    if (field.size() <= kShortField && field.capacity() + 1 >= kShortField) {
+        std::memcpy(to, field.data(), kShortField);
+    } else if (!field.empty()) {
+        std::memcpy(to, field.data(), field.size());
+    }
+    return to + field.size();
+}
+
 // A row nearly always fits in what is left of the block: it is put there in one go, with one
 // test of the room for the whole row rather than one for each field and separator.
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     const auto fields = FieldsOf(record);
     std::size_t size = fields.size() + 2;  // a separator after each field, CR LF
     for (const std::string* field : fields) size += field->size();
-    const bool written = table.WriteInBlock(size, [&fields](char* to) {
+    // Room for the last field's 16 bytes too, of which only its own stay.
+    const bool written = table.WriteInBlock(size, kShortField, [&fields](char* to) {
         for (const std::string* field : fields) {
-            if (!field->empty()) std::memcpy(to, field->data(), field->size());
-            to += field->size();
+            to = PutField(to, *field);
             *to++ = kTableSeparator;
         }
         *to++ = '\r';
