@@ -23,8 +23,8 @@ std::size_t FindEitherByte(std::string_view text, std::size_t from, char a, char
     const __m128i bs = _mm_set1_epi8(b);
     for (; i + 16 <= text.size(); i += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(here, as), _mm_cmpeq_epi8(here, bs))));
+        const auto found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, as), _mm_cmpeq_epi8(here, bs))));
         if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
     }
 #endif
