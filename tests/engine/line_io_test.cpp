@@ -179,6 +179,22 @@ TEST(LineReader, LinesOfEveryLengthAcrossThePiecesLineEndsAreFoundIn) {
     }
 }
 
+// The line ends of each block are marked as it is filled: lines of many lengths over several
+// blocks, read in whole blocks and in pieces that end anywhere, cross every block end at a
+// different place, some with the CR of a CR LF as a block's last byte.
+TEST(LineReader, LinesAcrossManyBlocksAreFoundWhole) {
+    std::string input;
+    for (std::size_t line = 0; input.size() < 3 * LineReader::kBlockSize + 500; ++line) {
+        input += std::string(line * 37 % 300, static_cast<char>('a' + line % 26));
+        input += line % 3 == 0 ? "\r" : "\r\n";
+    }
+    const std::vector<std::string> expected = LinesByTheRules(input);
+    for (std::size_t chunk :
+         {LineReader::kBlockSize, LineReader::kBlockSize - 1, std::size_t{99'991}}) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(input, chunk)), expected) << "chunk " << chunk;
+    }
+}
+
 struct RecordingSink {
     std::vector<std::string> writes;
     ByteSink Sink() {
