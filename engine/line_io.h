@@ -85,6 +85,22 @@ struct NumberHole {
     std::int32_t number = 0;
 };
 
+// A string's storage holds at least 16 bytes where its capacity is 15 or more (the capacity and
+// the closing NUL), as it always is in the library Vok is built with: a field of up to 16 bytes
+// is then copied as 16 in one move, without a call, where the 16 bytes at to are free to be
+// written; those past the field's end are written over by what follows. Any other field is
+// copied as it is long. The end of the field at to.
+inline constexpr std::size_t kShortField = 16;
+
+inline char* PutField(char* to, const std::string& field) {
+    if (field.size() <= kShortField && field.capacity() + 1 >= kShortField) {
+        std::memcpy(to, field.data(), kShortField);
+    } else if (!field.empty()) {
+        std::memcpy(to, field.data(), field.size());
+    }
+    return to + field.size();
+}
+
 // Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The
 // sink is called on a thread of the writer's own, one call at a time, while the next block fills;
 // or, when told so, on the caller's thread (for writing into memory).
@@ -100,6 +116,8 @@ public:
 
     void Write(std::string_view text);
     void Write(char c);
+    // Writes a field of a record: as Write does, a short one without a call (PutField).
+    void WriteField(const std::string& field);
     // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
     template <typename Change>
     void WriteChanged(std::string_view text, Change change);
@@ -174,6 +192,15 @@ inline void LineWriter::Write(std::string_view text) {
         return;
     }
     WritePastBlock(text);
+}
+
+inline void LineWriter::WriteField(const std::string& field) {
+    if (Fits(field.size() + kShortField)) {
+        PutField(block_->bytes + used_, field);
+        used_ += field.size();
+        return;
+    }
+    Write(std::string_view(field));
 }
 
 inline void LineWriter::Write(char c) {

@@ -18,21 +18,6 @@ constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
 constexpr char kTableSeparator = ';';
 constexpr char kExportSeparator = '\\';
 
-// A string's storage holds at least 16 bytes where its capacity is 15 or more (the capacity and
-// the closing NUL), as it always is in the library Vok is built with: a field of up to 16 bytes
-// is then copied as 16 in one move, without a call, and the bytes past its end are written over
-// by what follows. Any other field is copied as it is long.
-constexpr std::size_t kShortField = 16;
-
-char* PutField(char* to, const std::string& field) {
-    if (field.size() <= kShortField && field.capacity() + 1 >= kShortField) {
-        std::memcpy(to, field.data(), kShortField);
-    } else if (!field.empty()) {
-        std::memcpy(to, field.data(), field.size());
-    }
-    return to + field.size();
-}
-
 // A row nearly always fits in what is left of the block: it is put there in one go, with one
 // test of the room for the whole row rather than one for each field and separator.
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
@@ -68,13 +53,13 @@ void WriteExportName(LineWriter& writer, ReportVersion version, const std::strin
     if (version == ReportVersion::Sdb1) {
         writer.WriteChanged(field, CapitaliseWordsInto);
     } else {
-        writer.Write(field);
+        writer.WriteField(field);
     }
     writer.Write(kExportSeparator);
 }
 
-void WriteExportColumn(LineWriter& writer, std::string_view text) {
-    writer.Write(text);
+void WriteExportColumn(LineWriter& writer, const std::string& text) {
+    writer.WriteField(text);
     writer.Write(kExportSeparator);
 }
 
@@ -107,23 +92,23 @@ void WriteExportLine(LineWriter& writer, ReportVersion version, const DeathRecor
 void WriteNotesLine(LineWriter& writer, const DeathRecord& record, std::int32_t number) {
     writer.WriteRecordNumber(number);
     writer.Write(":Personnr: ");
-    writer.Write(record.Personnr);
+    writer.WriteField(record.Personnr);
     writer.Write(
         "@#D\xF6"
         "dadress: ");
-    writer.Write(record.Adress);
+    writer.WriteField(record.Adress);
     writer.Write(' ');
-    writer.Write(record.Postnr);
+    writer.WriteField(record.Postnr);
     writer.Write(' ');
-    writer.Write(record.Ort);
+    writer.WriteField(record.Ort);
     writer.Write(
         "@#Kyrkobokf\xF6"
         "rd: ");
-    writer.Write(record.Kyrkobokf);
+    writer.WriteField(record.Kyrkobokf);
     writer.Write("@#Mantalsskriven: ");
-    writer.Write(record.Mantalskr);
+    writer.WriteField(record.Mantalskr);
     writer.Write("@#Kommentar: ");
-    writer.Write(record.Kommentar);
+    writer.WriteField(record.Kommentar);
     writer.Write("@#");
     writer.EndLine();
 }

@@ -223,6 +223,29 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
     EXPECT_EQ(sink.All(), "a;b\r\nc\r\n\r\n");
 }
 
+// A short field is copied as 16 bytes in one move where the block has room for them, else as
+// it is long: fields of every length up to past the short ones, some in strings grown large and
+// emptied, each followed by a separator, written across several block ends at every place.
+TEST(LineWriter, FieldsOfEveryLengthAcrossBlockEnds) {
+    RecordingSink sink;
+    std::string expected;
+    {
+        LineWriter writer(sink.Sink(), LineWriter::Sink::OnThisThread);
+        std::string field;
+        for (std::size_t i = 0; expected.size() < 3 * LineWriter::kBlockSize + 100; ++i) {
+            field.clear();
+            if (i % 11 == 0) field.shrink_to_fit();
+            if (i % 7 == 0) field.reserve(64);
+            field.append(i * 7 % 41, static_cast<char>('a' + i % 26));
+            writer.WriteField(field);
+            writer.Write(';');
+            expected += field;
+            expected += ';';
+        }
+    }
+    EXPECT_EQ(sink.All(), expected);
+}
+
 TEST(LineWriter, HandsOverLargeBlocksInOrder) {
     RecordingSink sink;
     std::string expected;
