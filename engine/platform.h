@@ -55,6 +55,10 @@ void RemoveFile(const std::filesystem::path& name);
 std::size_t ReadBytes(std::FILE* file, char* buffer, std::size_t capacity, std::error_code& error);
 // Writes all the bytes; the reason when they were not all written.
 std::error_code WriteBytes(std::FILE* file, std::string_view bytes);
+// Writes the bytes over those at offset of a file opened for writing, without moving anything
+// after them (pwrite; WriteFile at an OVERLAPPED offset); the reason when they were not all
+// written. What the C library buffers for the file is written first.
+std::error_code WriteBytesAt(std::FILE* file, std::uint64_t offset, std::string_view bytes);
 // Puts the bytes of a file being written on the disk as the writing goes on, rather than all at
 // the flush at its end: starts writing out [from, to), and waits until [settledFrom, from) is
 // there, which was started a while before. A hint: where the system has no such call, or the
