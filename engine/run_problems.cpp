@@ -176,8 +176,8 @@ std::u8string DescribeFileError(std::error_code error) {
                u8"den tillf\u00e4lliga mappen)";
     }
     if (error == FileError::NoScratchFile) {
-        return u8"ingen fil kunde g\u00f6ras i den tillf\u00e4lliga mappen (f\u00f6r personernas "
-               u8"identifierare); finns mappen som TEMP eller TMPDIR anger?";
+        return u8"ingen fil kunde g\u00f6ras i den tillf\u00e4lliga mappen f\u00f6r personernas "
+               u8"identifierare; finns mappen som TEMP eller TMPDIR anger?";
     }
     // Before the denied access they also compare equal to.
     if (error == FileError::ReadOnlyFile) {
