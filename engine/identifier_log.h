@@ -26,7 +26,9 @@ struct UidHole {
 // held in memory whole, without one). Once the file is written whole,
 // LaterOccurrences finds each person whose identifier the file held already and gives it the
 // identifier IdentifierRegister would have given: the n-th occurrence of first gets
-// NameUuid(first, "n"). Persons are told apart by IdentifierKey, as the register does.
+// NameUuid(first, "n"). Persons are told apart by IdentifierKey, as the register does; the two
+// could differ only where an occurrence's identifier shares its key with another identifier of
+// the file, one chance in 2^64 for each pair.
 class IdentifierLog {
 public:
     using ScratchMaker = FileHandle (*)();
