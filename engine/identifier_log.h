@@ -43,10 +43,12 @@ public:
     std::uint64_t Count() const { return count_; }
 
     // Calls later(at, uuid) for each person that is a later occurrence, in the file's order, with
-    // the place of its UID and the identifier of its occurrence. The reason when the scratch file
-    // could not be read back, memory ran out, or later gave back an error (which ends it).
+    // the place of its UID and the identifier of its occurrence. The scratch file is read twice,
+    // on up to threads threads (a part of the persons each), later called on this one. The reason
+    // when the scratch file could not be read back, memory ran out, or later gave back an error
+    // (which ends it).
     using Later = std::function<std::error_code(std::uint64_t at, const Uuid& uuid)>;
-    std::error_code LaterOccurrences(const Later& later);
+    std::error_code LaterOccurrences(const Later& later, unsigned threads = 1);
 
     // Bits of the filter that picks the keys that may repeat, per person: more take more memory
     // at the end and check fewer keys by their counts. Tests take few, to have many false picks.

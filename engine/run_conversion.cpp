@@ -354,13 +354,15 @@ void PutPairInPlace(PendingOutput& output, PendingOutput* notes) {
 // The UIDs of the persons written again, into the whole file in place, each as long as the first
 // identifier it replaces. A write that fails is the output's own error; a failure of the log (of
 // its scratch file) the run's. False when either failed.
-bool WriteLaterOccurrences(ConversionJob& job, std::FILE* file, std::error_code& writeError) {
-    const std::error_code error =
-        job.identifierLog->LaterOccurrences([&](std::uint64_t at, const Uuid& uuid) {
+bool WriteLaterOccurrences(ConversionJob& job, std::FILE* file, unsigned threads,
+                           std::error_code& writeError) {
+    const std::error_code error = job.identifierLog->LaterOccurrences(
+        [&](std::uint64_t at, const Uuid& uuid) {
             const std::array<char, 36> text = UidTextOf(uuid, job.gedcom);
             writeError = WriteBytesAt(file, at, std::string_view(text.data(), text.size()));
             return writeError;
-        });
+        },
+        threads);
     if (error && !writeError) job.Fail(error);
     return !error;
 }
@@ -431,7 +433,9 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
     summary.recordsWritten = job.recordsWritten;
     summary.repeatsLeftOut = job.repeatsLeftOut;
     feeds.clear();  // every report let go
-    if (whole && job.identifierLog) whole = WriteLaterOccurrences(job, output.File(), outputError);
+    if (whole && job.identifierLog) {
+        whole = WriteLaterOccurrences(job, output.File(), threads, outputError);
+    }
 
     // The bytes must be on the disk before the name leads to them.
     const auto finish = [](PendingOutput& file, std::error_code& error) {

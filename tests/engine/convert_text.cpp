@@ -52,13 +52,14 @@ ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& r
         if (run.logIdentifiers) job.identifierLog.emplace();
         result.whole = ConvertReports(job, feeds, run.reading, result.reports);
         if (result.whole && job.identifierLog) {
-            const std::error_code error =
-                job.identifierLog->LaterOccurrences([&](std::uint64_t at, const Uuid& uuid) {
+            const std::error_code error = job.identifierLog->LaterOccurrences(
+                [&](std::uint64_t at, const Uuid& uuid) {
                     const std::array<char, 36> text = UidTextOf(uuid, run.gedcom);
                     EXPECT_LE(at + text.size(), result.output.size());
                     result.output.replace(at, text.size(), text.data(), text.size());
                     return std::error_code();
-                });
+                },
+                run.reading.threads);
             EXPECT_FALSE(error) << error.message();
             result.whole = !error;
         }

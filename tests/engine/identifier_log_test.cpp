@@ -48,24 +48,28 @@ Rewrites ByTheRegister(const std::vector<UidHole>& persons) {
     return rewrites;
 }
 
-std::error_code Later(IdentifierLog& log, Rewrites& rewrites) {
-    return log.LaterOccurrences([&rewrites](std::uint64_t at, const Uuid& uuid) {
-        rewrites.emplace_back(at, uuid);
-        return std::error_code();
-    });
+std::error_code Later(IdentifierLog& log, Rewrites& rewrites, unsigned threads = 1) {
+    return log.LaterOccurrences(
+        [&rewrites](std::uint64_t at, const Uuid& uuid) {
+            rewrites.emplace_back(at, uuid);
+            return std::error_code();
+        },
+        threads);
 }
 
 // Held in memory (a few persons) and on disk; with the filter that picks few keys beside those
-// that repeat, and with one so small that it picks nearly every key: the picks that do not repeat
-// keep their first identifiers.
+// that repeat, and with one so small that it picks nearly every key (the picks that do not repeat
+// keep their first identifiers); read on one thread, and in parts on several.
 TEST(IdentifierLog, FindsTheOccurrencesTheRegisterGives) {
     struct Case {
         std::size_t persons;
         unsigned filterBits;
         std::size_t notedAtOnce;
+        unsigned threads;
     };
-    for (const Case& c : {Case{300, 16, 1}, Case{50000, 16, 1000}, Case{50000, 1, 7},
-                          Case{4096, 2, 4096}, Case{4097, 16, 1}}) {
+    for (const Case& c : {Case{300, 16, 1, 1}, Case{50000, 16, 1000, 1}, Case{50000, 1, 7, 1},
+                          Case{4096, 2, 4096, 4}, Case{4097, 16, 1, 1}, Case{300000, 16, 4096, 4},
+                          Case{200000, 1, 999, 3}}) {
         const std::vector<UidHole> persons = Persons(c.persons, static_cast<unsigned>(c.persons));
         const Rewrites expected = ByTheRegister(persons);
         ASSERT_FALSE(expected.empty());
@@ -82,8 +86,9 @@ TEST(IdentifierLog, FindsTheOccurrencesTheRegisterGives) {
         }
         EXPECT_EQ(log.Count(), persons.size());
         Rewrites found;
-        ASSERT_FALSE(Later(log, found));
-        EXPECT_EQ(found, expected) << c.persons << " persons, " << c.filterBits << " bits";
+        ASSERT_FALSE(Later(log, found, c.threads));
+        EXPECT_EQ(found, expected)
+            << c.persons << " persons, " << c.filterBits << " bits, " << c.threads << " threads";
     }
 }
 
