@@ -26,10 +26,10 @@ static_assert(std::is_trivially_copyable_v<UidHole> && sizeof(UidHole) == 24);
 constexpr std::size_t kBufferedPersons = 4096;     // 96 KiB written at a time
 constexpr std::size_t kPersonsReadAtOnce = 10922;  // about 256 KiB
 
-std::error_code ScratchError(bool writing) {
+std::error_code ScratchError() {
     std::error_code error = LastSystemError();
     // A scratch file that cannot grow is the temporary folder's disk, not the output's.
-    if (writing && (error == std::errc::no_space_on_device || error == std::errc::file_too_large)) {
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large) {
         return make_error_code(FileError::IdentifierSpaceFull);
     }
     return error ? error : std::make_error_code(std::errc::io_error);
@@ -131,9 +131,9 @@ std::error_code ForEachPerson(std::FILE* file, const std::vector<UidHole>& held,
     while (from < to) {
         const auto count =
             static_cast<std::size_t>(std::min<std::uint64_t>(to - from, room.size()));
-        ClearSystemError();
-        if (ReadBytesAt(file, from * sizeof(UidHole), room.data(), count * sizeof(UidHole))) {
-            return ScratchError(false);
+        if (const std::error_code error =
+                ReadBytesAt(file, from * sizeof(UidHole), room.data(), count * sizeof(UidHole))) {
+            return error;
         }
         each(std::span<const UidHole>(room.data(), count));
         from += count;
@@ -193,7 +193,7 @@ void IdentifierLog::WriteOut() {
     ClearSystemError();
     if (std::fwrite(buffer_.data(), sizeof(UidHole), buffer_.size(), file_.get()) !=
         buffer_.size()) {
-        throw std::system_error(ScratchError(true), "scratch file");
+        throw std::system_error(ScratchError(), "scratch file");
     }
     buffer_.clear();
 }
@@ -205,7 +205,7 @@ std::error_code IdentifierLog::LaterOccurrences(const Later& later, unsigned thr
         if (file_) {
             WriteOut();
             ClearSystemError();
-            if (std::fflush(file_.get()) != 0) return ScratchError(true);
+            if (std::fflush(file_.get()) != 0) return ScratchError();
         }
         std::FILE* const file = file_.get();
         // Each part of the persons on a thread of its own, in the file's order within it.

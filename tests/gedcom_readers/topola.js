@@ -2,7 +2,9 @@
 // so Topola Viewer) reads of each person in a GEDCOM file, through its own gedcomToJson.
 'use strict';
 const fs = require('fs');
-const { gedcomToJson } = require('topola');
+// Its GEDCOM module alone: the package's index loads the charts too, whose d3 modules are ES
+// modules that require() takes only from Node 20.19 on, and that draw only in a browser.
+const { gedcomToJson } = require('topola/dist/gedcom');
 const { personLine } = require('./person_line.js');
 
 const MONTHS = ['JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JUN', 'JUL', 'AUG', 'SEP', 'OCT', 'NOV', 'DEC'];
