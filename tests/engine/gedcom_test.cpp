@@ -1206,5 +1206,45 @@ TEST(GedcomRun, EveryRecordOnePerson) {
     EXPECT_NE(converted.output.find("\r\n2 DATE 4 MAR 1902\r\n"), std::string::npos);
 }
 
+// A line that fits in the writer's block is put there in one go, any other piece by piece: lines
+// of every value length (with and without an "@", which 5.5.1 doubles and 7.0 only in front),
+// and with no value, written until they have crossed several block ends each at a different
+// place, must read as they are written one by one.
+TEST(GedcomLines, LinesOfEveryLengthAcrossBlockEnds) {
+    for (const GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        std::string output;
+        std::string expected;
+        {
+            LineWriter writer([&output](std::string_view bytes) {
+                output.append(bytes);
+                return true;
+            });
+            std::string escaped;
+            GedcomLines lines(writer, version, escaped);
+            for (std::size_t line = 0; expected.size() < 3 * LineWriter::kBlockSize; ++line) {
+                const char level = static_cast<char>('1' + line % 3);
+                const std::string_view tag = line % 2 == 0 ? "NOTE" : "PLAC";
+                std::string value(line % 200, static_cast<char>('a' + line % 26));
+                if (line % 5 == 0 && !value.empty()) value[line % value.size()] = '@';
+                lines.Text(level, tag, value);
+                if (line % 7 == 0) lines.Raw(level, "BIRT");
+                std::string written = value;
+                if (version == GedcomVersion::V551) {
+                    written.clear();
+                    for (const char c : value) written += c == '@' ? "@@" : std::string(1, c);
+                } else if (!value.empty() && value.front() == '@') {
+                    written.insert(0, "@");
+                }
+                expected += std::string(1, level) + " " + std::string(tag);
+                if (!value.empty()) expected += " " + written;
+                expected += "\r\n";
+                if (line % 7 == 0) expected += std::string(1, level) + " BIRT\r\n";
+            }
+            writer.Flush();
+        }
+        EXPECT_EQ(output, expected) << (version == GedcomVersion::V551 ? "5.5.1" : "7.0");
+    }
+}
+
 }  // namespace
 }  // namespace vok
