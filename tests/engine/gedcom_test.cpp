@@ -742,7 +742,8 @@ TEST(GedcomRecord, AWholeNumberWithATabIsTheSamePerson) {
 
 // Every INDI of a file has its own identifier: a person printed twice, in one report or in two
 // (a person without a whole number whose other fields differ is no repeat), gets the identifier
-// of the second occurrence, the same on any number of threads, in chunks of any size.
+// of the second occurrence, the same on any number of threads, in chunks of any size, and
+// whether the identifiers are given in memory or from the file's log once it is written.
 TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
     const std::vector<std::string_view> entry = {"19010203-1234",
                                                  "Berg, Eva",
@@ -776,16 +777,20 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
         std::string reference;
         for (unsigned threads : {1u, 2u, 3u}) {
             for (std::size_t chunk : {std::size_t{7}, std::size_t{40}, std::size_t{0}}) {
-                test::TextRun run;
-                run.kind = OutputKind::Gedcom;
-                run.gedcom = version;
-                run.reading.threads = threads;
-                run.reading.chunkSize = chunk;
-                const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
-                const test::ConvertedText converted = test::ConvertTexts(reports, run);
-                ASSERT_TRUE(converted.whole);
-                if (reference.empty()) reference = converted.output;
-                EXPECT_EQ(converted.output, reference) << threads << " threads, chunks " << chunk;
+                for (bool logged : {false, true}) {
+                    test::TextRun run;
+                    run.kind = OutputKind::Gedcom;
+                    run.gedcom = version;
+                    run.reading.threads = threads;
+                    run.reading.chunkSize = chunk;
+                    run.logIdentifiers = logged;
+                    const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+                    const test::ConvertedText converted = test::ConvertTexts(reports, run);
+                    ASSERT_TRUE(converted.whole);
+                    if (reference.empty()) reference = converted.output;
+                    EXPECT_EQ(converted.output, reference)
+                        << threads << " threads, chunks " << chunk << (logged ? ", logged" : "");
+                }
             }
         }
         std::set<std::string> uids;
@@ -803,6 +808,45 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
             const PafUidText paf = PafUidOf(expected[i]);
             EXPECT_EQ(bergs[i], version == GedcomVersion::V70 ? std::string(text.data(), 36)
                                                               : std::string(paf.data(), 36));
+        }
+    }
+}
+
+// The file's log spans its reports as the register does: a person of a later report that is no
+// repeat (no whole number, another address) gets the identifier of its next occurrence, after
+// records that ran on past a chunk and records numbered past nine and ninety-nine.
+TEST(GedcomUid, TheLogGivesTheRegistersIdentifiersAcrossReports) {
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 120; ++i) {
+        const std::string number =
+            i % 3 == 0 ? "19010203-0000" : "1902030" + std::to_string(i % 10) + "-2222";
+        const std::string entry = number + "\r\nBerg, Eva\r\nTorget 1\r\n123 45 Ume\xE5\r\nD\xF6" +
+                                  "d 1980\r\nK\xE4llor:\r\nSDB\r\n";
+        first += entry;
+        std::string moved = entry;
+        moved.replace(moved.find("Torget 1"), 8, "Torget " + std::to_string(i));
+        second += moved;
+    }
+    for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        const test::TextReport reports[] = {{first, ReportVersion::Sdb2},
+                                            {second, ReportVersion::Sdb2}};
+        test::TextRun run;
+        run.kind = OutputKind::Gedcom;
+        run.gedcom = version;
+        const test::ConvertedText reference = test::ConvertTexts(reports, run);
+        ASSERT_TRUE(reference.whole);
+        ASSERT_GT(reference.recordsWritten, 120u);  // the second report's persons without a number
+        for (unsigned threads : {1u, 4u}) {
+            for (std::size_t chunk : {std::size_t{50}, std::size_t{333}, std::size_t{0}}) {
+                run.reading.threads = threads;
+                run.reading.chunkSize = chunk;
+                run.logIdentifiers = true;
+                const test::ConvertedText logged = test::ConvertTexts(reports, run);
+                ASSERT_TRUE(logged.whole);
+                EXPECT_EQ(logged.output, reference.output)
+                    << threads << " threads, chunks " << chunk;
+            }
         }
     }
 }
