@@ -291,7 +291,6 @@ struct Cause {
 class FailureSweep : public ::testing::TestWithParam<Sweep> {
 protected:
     void SetUp() override {
-        folder_ = test::FreshFolder("vok-sweep");
         report_ = SweptReport(GetParam().version, Entries());
         std::ofstream(folder_ / "lista.txt", std::ios::binary) << report_;
 
@@ -318,10 +317,6 @@ protected:
         } else {
             request_.threads = 1;
         }
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
     virtual int Entries() const = 0;
 
@@ -473,7 +468,8 @@ protected:
         std::string earlier;
         std::string reference;
     };
-    fs::path folder_;
+    const test::ScopedFolder scoped_{test::FolderNameOfThisTest()};
+    const fs::path folder_ = scoped_.Path();
     std::string report_;
     std::vector<OutputFile> files_;  // the output, and for an export the notes
     ConversionRequest request_;

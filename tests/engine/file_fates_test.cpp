@@ -49,13 +49,11 @@ bool ReadingCanBeTakenAway() {
 
 // Tried rather than assumed: wine run as root, say, lets a read-only file be opened for writing.
 bool WritingCanBeTakenAway() {
-    const fs::path probe = test::FreshFolder("vok-rights") / "skrivskyddad.txt";
+    const test::ScopedFolder folder("vok-rights");
+    const fs::path probe = folder / "skrivskyddad.txt";
     { std::ofstream(probe) << "x"; }
     fs::permissions(probe, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool opened = static_cast<bool>(std::ofstream(probe, std::ios::app));
-    std::error_code ignored;
-    fs::permissions(probe, fs::perms::owner_all, ignored);
-    fs::remove_all(probe.parent_path(), ignored);
     return !opened;
 }
 

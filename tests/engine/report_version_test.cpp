@@ -82,8 +82,7 @@ TEST(RecogniseReportVersion, EachVersionByItsEntries) {
 }
 
 TEST(RecogniseReportVersion, OfAFileLooksAtItsStart) {
-    const auto folder = std::filesystem::temp_directory_path() / "vok-version-test";
-    std::filesystem::create_directories(folder);
+    const test::ScopedFolder folder(test::FolderNameOfThisTest());
     const auto name = folder / "rapport.txt";
     std::ofstream(name, std::ios::binary) << kSdb1Entries;
     EXPECT_EQ(RecogniseReportVersionOfFile(name), ReportVersion::Sdb1);
@@ -99,7 +98,6 @@ TEST(RecogniseReportVersion, OfAFileLooksAtItsStart) {
         }
     }
     EXPECT_EQ(RecogniseReportVersionOfFile(folder / "saknas.txt"), std::nullopt);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -51,17 +51,8 @@ fs::path Typed(std::string_view folder, std::string_view file) {
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class RunConversionTest : public ::testing::Test {
+class RunConversionTest : public test::FolderTest {
 protected:
-    void SetUp() override { folder_ = test::FreshFolder("vok-run"); }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(In("locked.txt"), fs::perms::owner_all, error);
-        fs::remove_all(folder_, error);
-    }
-
-    fs::path In(const fs::path& name) const { return folder_ / name; }
-
     void WriteFile(const fs::path& name, const std::string& bytes) const {
         std::ofstream file(In(name), std::ios::binary);
         file << bytes;
@@ -72,8 +63,6 @@ protected:
                           ReportVersion version = ReportVersion::Sdb2) const {
         return RunConversion({{{input, version}}, output}, folder_);
     }
-
-    fs::path folder_;
 };
 
 TEST(ResolveReportName, BareNamesComeFromTheProgramFolderOthersStayAsTyped) {
