@@ -17,29 +17,24 @@ namespace vok {
 namespace {
 
 // One SDB2 entry; the name line is "surname, given".
-std::string Sdb2Entry(std::string_view personnr, std::string_view name, std::string_view city,
-                      std::string_view source = "SDB2") {
-    return test::Report({personnr, name, "Storgatan 5", std::string("123 45 ") + std::string(city),
-                         "D\xF6"
-                         "d 4/5 1980",
-                         "F\xF6"
-                         "dd 3/2 1901 i Storby",
-                         "K\xE4"
-                         "llor:",
-                         source});
+std::string Sdb2Entry(std::string personnr, std::string name, std::string_view city,
+                      std::string source = "SDB2") {
+    return test::EntryText(ReportVersion::Sdb2, {.personnr = std::move(personnr),
+                                                 .name = std::move(name),
+                                                 .postal = "123 45 " + std::string(city),
+                                                 .death = "4/5 1980",
+                                                 .birth = "3/2 1901 i Storby",
+                                                 .source = std::move(source)});
 }
 
 // One SDB1 entry, in capitals as version 1 prints it.
-std::string Sdb1Entry(std::string_view personnr, std::string_view name) {
-    return test::Report({personnr, name, "STORGATAN 5",
-                         "123 45 SM\xC5"
-                         "BY",
-                         "D\xF6"
-                         "d 4/5 1980",
-                         "F\xF6"
-                         "dd 3/2 1901 i STORBY",
-                         "K\xE4"
-                         "lla: SDB1"});
+std::string Sdb1Entry(std::string personnr, std::string name) {
+    return test::EntryText(ReportVersion::Sdb1, {.personnr = std::move(personnr),
+                                                 .name = std::move(name),
+                                                 .street = "STORGATAN 5",
+                                                 .postal = test::Cp1252("123 45 SMÅBY"),
+                                                 .death = "4/5 1980",
+                                                 .birth = "3/2 1901 i STORBY"});
 }
 
 // Twelve persons; the halves overlap in persons 5 to 8.
