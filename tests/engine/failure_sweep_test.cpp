@@ -55,10 +55,7 @@ std::string SweptReport(ReportVersion version, int entries) {
         std::string text = NumberedEntry(version, entry, comment);
         if (entry == 12) text.resize(text.rfind("\r\n", text.size() - 5) + 2);  // no closing line
         if (entry % 8 == 0) {
-            text +=
-                Report({"Sveriges D\xF6"
-                        "dbok 1947-2006   Sida 2",
-                        "----------", ""});
+            text += Report({test::Cp1252("Sveriges Dödbok 1947-2006   Sida 2"), "----------", ""});
         }
         report += text;
     }

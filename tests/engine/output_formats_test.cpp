@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion_job.h"
+#include "cp1252.h"
 #include "output_formats.h"
 
 namespace vok {
@@ -38,49 +39,27 @@ DeathRecord ExampleRecord() {
     record.Fornamn = "Karl Johan";
     record.Adress = "Storgatan 5";
     record.Postnr = "123 45";
-    record.Ort =
-        "Sm\xE5"
-        "by";
+    record.Ort = test::Cp1252("Småby");
     record.Doddat = "1980-05-04";
-    record.Kyrkobokf =
-        "Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by";
-    record.Mantalskr =
-        "i Sm\xE5"
-        "by";
+    record.Kyrkobokf = test::Cp1252("Kyrkobokförd i Småby");
+    record.Mantalskr = test::Cp1252("i Småby");
     record.Foddat = "1901-02-03";
     record.Fodort = "Storby";
     record.Kommentar = "Gift";
-    record.Kalla =
-        "Skattel\xE4"
-        "ngd 1981";
+    record.Kalla = test::Cp1252("Skattelängd 1981");
     return record;
 }
 
-const std::string kExampleRow =
-    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
-    "by;1980-05-04;"
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by;i Sm\xE5"
-    "by;1901-02-03;Storby;Gift;Skattel\xE4"
-    "ngd 1981;\r\n";
-const std::string kExampleExportLine =
-    "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\1980-05-04\\\\Sm\xE5"
-    "by\\"
-    "Storgatan 5\\\\\\Skattel\xE4"
-    "ngd 1981\\\r\n";
-const std::string kExampleNotesLine =
-    "1:Personnr: 19010203-1234@#D\xF6"
-    "dadress: Storgatan 5 123 45 Sm\xE5"
-    "by@#"
-    "Kyrkobokf\xF6"
-    "rd: Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by@#Mantalsskriven: i Sm\xE5"
-    "by@#"
-    "Kommentar: Gift@#\r\n";
+const std::string kExampleRow = test::Cp1252(
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
+    "Kyrkobokförd i Småby;i Småby;1901-02-03;Storby;Gift;Skattelängd 1981;\r\n");
+const std::string kExampleExportLine = test::Cp1252(
+    "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\1980-05-04\\\\Småby\\"
+    "Storgatan 5\\\\\\Skattelängd 1981\\\r\n");
+const std::string kExampleNotesLine = test::Cp1252(
+    "1:Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
+    "Kyrkobokförd: Kyrkobokförd i Småby@#Mantalsskriven: i Småby@#"
+    "Kommentar: Gift@#\r\n");
 
 TEST(WriteRecord, ExampleRecordAsTableRow) {
     MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
@@ -146,11 +125,8 @@ TEST(WriteRecord, SeparatorsInsideValuesAreWrittenUnchanged) {
     exported.Flush();
     // "A\B" closes column 4; the fourteen empty columns 5 to 18 follow.
     EXPECT_EQ(exported.output, "2\\\\\\A\\B\\" + std::string(14, '\\') + "\r\n");
-    EXPECT_EQ(exported.notes,
-              "2:Personnr: p;\\@#D\xF6"
-              "dadress:   @#Kyrkobokf\xF6"
-              "rd: @#"
-              "Mantalsskriven: @#Kommentar: x@#y@#\r\n");
+    EXPECT_EQ(exported.notes, test::Cp1252("2:Personnr: p;\\@#Dödadress:   @#Kyrkobokförd: @#"
+                                           "Mantalsskriven: @#Kommentar: x@#y@#\r\n"));
 }
 
 TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
@@ -160,10 +136,10 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     record.Fornamn = "ANNA MARIA";
     record.Adress = "STORGATAN 5";
     record.Postnr = "123 45";
-    record.Ort = "UME\xC5";
+    record.Ort = test::Cp1252("UMEÅ");
     record.Foddat = "1912-04-15";
-    record.Fodort = "UME\xC5 STADSF\xD6RS.";
-    record.Kommentar = "\xC4NKA";
+    record.Fodort = test::Cp1252("UMEÅ STADSFÖRS.");
+    record.Kommentar = test::Cp1252("ÄNKA");
     record.Kalla = "SDB1";
 
     MemoryJob exported(OutputKind::Export, ReportVersion::Sdb1);
@@ -172,22 +148,20 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     WriteRecord(*exported.job, *exported.job);
     exported.Flush();
     EXPECT_EQ(exported.output,
-              "3\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Ume\xE5 Stadsf\xF6rs.\\"
-              "\\\\\\\\\\Ume\xE5\\Storgatan 5\\\\\\SDB1\\\r\n");
+              test::Cp1252("3\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Umeå Stadsförs.\\"
+                           "\\\\\\\\\\Umeå\\Storgatan 5\\\\\\SDB1\\\r\n"));
     EXPECT_EQ(exported.notes,
-              "3:Personnr: 19120415-0000@#D\xF6"
-              "dadress: STORGATAN 5 123 45 "
-              "UME\xC5@#Kyrkobokf\xF6"
-              "rd: @#Mantalsskriven: @#"
-              "Kommentar: \xC4NKA@#\r\n");
+              test::Cp1252("3:Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 "
+                           "UMEÅ@#Kyrkobokförd: @#Mantalsskriven: @#"
+                           "Kommentar: ÄNKA@#\r\n"));
 
     MemoryJob table(OutputKind::Table, ReportVersion::Sdb1);
     table.job->record = record;
     WriteRecord(*table.job, *table.job);
     table.Flush();
     EXPECT_EQ(table.output,
-              "19120415-0000;ANDERSSON;ANNA MARIA;STORGATAN 5;123 45;UME\xC5;;;;"
-              "1912-04-15;UME\xC5 STADSF\xD6RS.;\xC4NKA;SDB1;\r\n");
+              test::Cp1252("19120415-0000;ANDERSSON;ANNA MARIA;STORGATAN 5;123 45;UMEÅ;;;;"
+                           "1912-04-15;UMEÅ STADSFÖRS.;ÄNKA;SDB1;\r\n"));
 }
 
 TEST(WriteRecord, ClearsTheRecordAndEntryCountersButNotTheRecordCounter) {
@@ -245,20 +219,13 @@ TEST(WriteHeaders, TableHeaderRowIsNotCountedAsARecord) {
 
 TEST(WriteHeaders, ExportHeaderBlocksCarryTheirOwnNames) {
     MemoryJob memory(OutputKind::Export, ReportVersion::Sdb1);
-    memory.job->outputHeaderName =
-        "C:\\Data\\f\xF6"
-        "delse.frl";
-    memory.job->notesHeaderName =
-        "C:\\Data\\f\xF6"
-        "delse.ant";
+    memory.job->outputHeaderName = test::Cp1252("C:\\Data\\födelse.frl");
+    memory.job->notesHeaderName = test::Cp1252("C:\\Data\\födelse.ant");
     WriteHeaders(*memory.job);
     memory.Flush();
     EXPECT_EQ(memory.output,
-              "Fornlid - Vok.Exe\r\nC:\\Data\\f\xF6"
-              "delse.frl\r\n\r\n\r\n");
-    EXPECT_EQ(memory.notes,
-              "Fornlid - Vok.Exe\r\nC:\\Data\\f\xF6"
-              "delse.ant\r\n\r\n\r\n");
+              test::Cp1252("Fornlid - Vok.Exe\r\nC:\\Data\\födelse.frl\r\n\r\n\r\n"));
+    EXPECT_EQ(memory.notes, test::Cp1252("Fornlid - Vok.Exe\r\nC:\\Data\\födelse.ant\r\n\r\n\r\n"));
 }
 
 }  // namespace

@@ -55,14 +55,11 @@ std::string MixedReport(ReportVersion version, int entries, std::uint32_t seed) 
                 break;
             case 1:  // a page head between two entries
                 text +=
-                    Report({"Sveriges D\xF6"
-                            "dbok 1947-2006   Sida 2",
-                            "----------", ""});
+                    Report({test::Cp1252("Sveriges Dödbok 1947-2006   Sida 2"), "----------", ""});
                 break;
             case 2:  // a registration that no death or birth line ends: it swallows entries
-                text = Report({"19010203-1234", "Lund, Eva", "Torget 1", "123 45 Ume\xE5",
-                               "Kyrkobokf\xF6"
-                               "rd i Ume\xE5"});
+                text = Report({"19010203-1234", "Lund, Eva", "Torget 1",
+                               test::Cp1252("123 45 Umeå"), test::Cp1252("Kyrkobokförd i Umeå")});
                 break;
             default:
                 break;

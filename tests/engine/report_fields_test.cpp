@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cp1252.h"
 #include "death_record.h"
 #include "report_fields.h"
 #include "text.h"
@@ -225,9 +226,9 @@ TEST(ApplyAddressLine, StreetOrPostalLine) {
 
 TEST(SplitPostalLine, JoinsTheTwoGroupsWithoutNormalising) {
     DeathRecord record;
-    SplitPostalLine("123 45 V\xE4nersborg", record);
+    SplitPostalLine(test::Cp1252("123 45 Vänersborg"), record);
     EXPECT_EQ(record.Postnr, "12345");
-    EXPECT_EQ(record.Ort, "V\xE4nersborg");
+    EXPECT_EQ(record.Ort, test::Cp1252("Vänersborg"));
 }
 
 }  // namespace

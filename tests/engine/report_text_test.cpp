@@ -203,7 +203,7 @@ TEST(ReportEncoding, CharactersTheCodePageLacksBecomeTheirNearestFormAndAreCount
 
 TEST(ReportEncoding, BytesThatAreNoCharacterAreKeptOrMarkedAndCounted) {
     const std::string many = "\xC3\xB6\xC3\xA4\xC3\xA5\xC3\xB6\xC3\xA4\xC3\xA5\xC3\xB6\xC3\xA4";
-    const std::string text = "\xF6\xE4\xE5\xF6\xE4\xE5\xF6\xE4";
+    const std::string text = test::Cp1252("öäåöäåöä");
     const struct {
         const char* what;
         std::string bytes;
@@ -318,32 +318,22 @@ struct PrintedReport {
 
 std::vector<PrintedReport> PrintedReports() {
     std::string sdb2 =
-        test::NumberedPersons(1, 6) + test::Report({"19020304-5678",
-                                                    "\x8A"
-                                                    "ubert, Ana",
-                                                    "Storgatan 1",
-                                                    "123 45 \x8C"
-                                                    "by",
-                                                    "D\xF6"
-                                                    "d 4/3 1990",
-                                                    "F\xF6"
-                                                    "dd 13/12 1901",
-                                                    "\x81\x8D\x8F\x90\x9D \x80 \x99 \x9F",
-                                                    "K\xE4"
-                                                    "llor:",
-                                                    "SDB2"});
+        test::NumberedPersons(1, 6) +
+        test::Report({"19020304-5678",
+                      "\x8A"
+                      "ubert, Ana",
+                      "Storgatan 1",
+                      "123 45 \x8C"
+                      "by",
+                      test::Cp1252("Död 4/3 1990"), test::Cp1252("Född 13/12 1901"),
+                      "\x81\x8D\x8F\x90\x9D \x80 \x99 \x9F", test::Cp1252("Källor:"), "SDB2"});
     std::string sdb1 =
-        test::Report({"19120415-0000", "ANDERSSON, ANNA MARIA", "STORGATAN 5", "123 45 UME\xC5",
-                      "D\xF6"
-                      "d 3/11 1994",
-                      "F\xF6"
-                      "dd 15/4 1912 i Ume\xE5",
-                      "Kyrkobokf. Ume\xE5",
+        test::Report({"19120415-0000", "ANDERSSON, ANNA MARIA", "STORGATAN 5",
+                      test::Cp1252("123 45 UMEÅ"), test::Cp1252("Död 3/11 1994"),
+                      test::Cp1252("Född 15/4 1912 i Umeå"), test::Cp1252("Kyrkobokf. Umeå"),
                       "\x8E"
                       "nka",
-                      "K\xE4"
-                      "lla: SDB1",
-                      "19130516-1111",
+                      test::Cp1252("Källa: SDB1"), "19130516-1111",
                       "KU\x8A"
                       "ELJ, ANA",
                       "GATAN 1", "12345 BY",

@@ -48,57 +48,46 @@ TEST(Sdb1Reader, WorkedExampleTableRowKeepsTheFieldsAsRead) {
     std::string table =
         test::ConvertText(Report(kExampleEntry), ReportVersion::Sdb1, OutputKind::Table).output;
     EXPECT_EQ(table,
-              "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
-              "Fodort;Kommentar;Kalla;\r\n"
-              "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
-              "Ume\xE5 stadsf\xF6"
-              "rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4"
-              "nka;SDB1;\r\n");
+              test::Cp1252(
+                  "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
+                  "Fodort;Kommentar;Kalla;\r\n"
+                  "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UMEÅ;1994-11-03;"
+                  "Umeå stadsförs.;Umeå;1912-04-15;Umeå;Änka;SDB1;\r\n"));
 }
 
 TEST(Sdb1Reader, WorkedExampleExportLineIsCapitalisedAndNotesAreNot) {
     test::ConvertedText out =
         test::ConvertText(Report(kExampleEntry) + Report(kExampleEntry), ReportVersion::Sdb1,
                           OutputKind::Export, "lista.frl", "lista.ant");
-    const std::string exportLine =
-        "\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Ume\xE5\\\\\\\\"
-        "1994-11-03\\\\Ume\xE5\\Storgatan 5\\\\\\SDB1\\\r\n";
+    const std::string exportLine = test::Cp1252(
+        "\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Umeå\\\\\\\\"
+        "1994-11-03\\\\Umeå\\Storgatan 5\\\\\\SDB1\\\r\n");
     EXPECT_EQ(out.output,
               "Fornlid - Vok.Exe\r\nlista.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
-    const std::string notesLine =
-        ":Personnr: 19120415-0000@#D\xF6"
-        "dadress: STORGATAN 5 123 45 UME\xC5@#"
-        "Kyrkobokf\xF6"
-        "rd: Ume\xE5 stadsf\xF6"
-        "rs.@#Mantalsskriven: Ume\xE5@#"
-        "Kommentar: \xC4"
-        "nka@#\r\n";
+    const std::string notesLine = test::Cp1252(
+        ":Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 UMEÅ@#"
+        "Kyrkobokförd: Umeå stadsförs.@#Mantalsskriven: Umeå@#"
+        "Kommentar: Änka@#\r\n");
     EXPECT_EQ(out.notes,
               "Fornlid - Vok.Exe\r\nlista.ant\r\n\r\n\r\n1" + notesLine + "2" + notesLine);
 }
 
 TEST(Sdb1Reader, TitleLineShiftsTheFirstEntry) {
-    std::string report = Report({"S\xF6"
-                                 "kresultat"}) +
-                         Report(kExampleEntry);
+    std::string report = Report({test::Cp1252("Sökresultat")}) + Report(kExampleEntry);
     auto records = Records(report);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Personnr, "19120415-0000");
     EXPECT_EQ(records[0].Efternamn, "");
     EXPECT_EQ(records[0].Adress, "STORGATAN 5");  // the name line went there first
     EXPECT_EQ(records[0].Postnr, "");
-    EXPECT_EQ(records[0].Kommentar,
-              "S\xF6"
-              "kresultat 123 45 UME\xC5 \xC4"
-              "nka");
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Sökresultat 123 45 UMEÅ Änka"));
 }
 
 // An entry with its identity number, name and two address lines, then the given lines, then a
 // source.
 std::string EntryWith(std::initializer_list<std::string_view> body) {
-    return Report({"19120415-0000", "Berg, Per", "Storgatan 5", "123 45 Ume\xE5"}) + Report(body) +
-           Report({"K\xE4"
-                   "lla: SDB1"});
+    return Report({"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Umeå")}) +
+           Report(body) + Report({test::Cp1252("Källa: SDB1")});
 }
 
 TEST(Sdb1Reader, LinesKnownByTheirLetters) {
@@ -150,11 +139,9 @@ TEST(Sdb1Reader, SourceLineInAnyCaseEndsTheEntry) {
                                     "K\x84"
                                     "lla:SDB1",
                                     "Kalla:   SDB1  "}) {
-        auto records =
-            Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5", "123 45 Ume\xE5", source,
-                            "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
-                            "K\xE4"
-                            "lla: SDB1b"}));
+        auto records = Records(Report(
+            {"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Umeå"), source,
+             "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By", test::Cp1252("Källa: SDB1b")}));
         ASSERT_EQ(records.size(), 2u) << source;
         EXPECT_EQ(records[0].Kalla, "SDB1") << source;
         EXPECT_EQ(records[1].Efternamn, "Ek") << source;
@@ -163,45 +150,33 @@ TEST(Sdb1Reader, SourceLineInAnyCaseEndsTheEntry) {
 
 TEST(Sdb1Reader, KeywordRulesComeBeforeTheHeadLines) {
     // A name whose first and third letters are d is a death line.
-    auto named = Records(Report({"19120415-0000", "Dadel, Per", "Storgatan 5", "123 45 Ume\xE5",
-                                 "K\xE4"
-                                 "lla: SDB1"}));
+    auto named = Records(Report({"19120415-0000", "Dadel, Per", "Storgatan 5",
+                                 test::Cp1252("123 45 Umeå"), test::Cp1252("Källa: SDB1")}));
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].Efternamn, "");
     EXPECT_EQ(named[0].Fornamn, "");
 
     // Without address lines the 4th line is still read as one ('\xC4nk' is not numeric).
-    auto noAddress = Records(Report({"19120415-0000", "Berg, Per",
-                                     "D\xF6"
-                                     "d 3/11 1994",
-                                     "\xC4"
-                                     "nka",
-                                     "K\xE4"
-                                     "lla: SDB1"}));
+    auto noAddress = Records(Report({"19120415-0000", "Berg, Per", test::Cp1252("Död 3/11 1994"),
+                                     test::Cp1252("Änka"), test::Cp1252("Källa: SDB1")}));
     ASSERT_EQ(noAddress.size(), 1u);
     EXPECT_EQ(noAddress[0].Doddat, "1994-11-03");
-    EXPECT_EQ(noAddress[0].Adress,
-              "\xC4"
-              "nka");
+    EXPECT_EQ(noAddress[0].Adress, test::Cp1252("Änka"));
     EXPECT_EQ(noAddress[0].Kommentar, "");
 
     // A source line as the 3rd or 4th line is an address, and nothing is written there.
-    EXPECT_TRUE(Records(Report({"19120415-0000", "Berg, Per",
-                                "K\xE4"
-                                "lla: SDB1"}))
-                    .empty());
-    EXPECT_TRUE(Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5",
-                                "K\xE4"
-                                "lla: SDB1"}))
-                    .empty());
+    EXPECT_TRUE(
+        Records(Report({"19120415-0000", "Berg, Per", test::Cp1252("Källa: SDB1")})).empty());
+    EXPECT_TRUE(
+        Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("Källa: SDB1")}))
+            .empty());
 }
 
 TEST(Sdb1Reader, ParishLinesAreJoinedWithoutSeparator) {
-    auto records = Records(EntryWith({"Kyrkobokf. Ume\xE5", "Kyrkobokf.  Lule\xE5 "}));
+    auto records =
+        Records(EntryWith({test::Cp1252("Kyrkobokf. Umeå"), test::Cp1252("Kyrkobokf.  Luleå ")}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kyrkobokf,
-              "Ume\xE5"
-              "Lule\xE5");
+    EXPECT_EQ(records[0].Kyrkobokf, test::Cp1252("UmeåLuleå"));
 }
 
 TEST(Sdb1Reader, BirthDateMismatchIsFlaggedAndTheCommentsKept) {
@@ -250,16 +225,10 @@ TEST(Sdb1Reader, BirthDateMismatchIsFlaggedAndTheCommentsKept) {
 
 TEST(Sdb1Reader, EntryWithoutSourceRunsIntoTheNext) {
     std::string report =
-        Report({"19120415-0000", "Andersson, Anna", "Storgatan 5", "123 45 Ume\xE5",
-                "D\xF6"
-                "d 3/11 1994",
-                "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
-                "K\xE4"
-                "lla: SDB1",
-                "19140202-2222", "Lund, Eva", "Torget 2", "222 22 Ort",
-                "K\xE4"
-                "lla: SDB1c",
-                "19150303-3333", "Berg, Per"});
+        Report({"19120415-0000", "Andersson, Anna", "Storgatan 5", test::Cp1252("123 45 Umeå"),
+                test::Cp1252("Död 3/11 1994"), "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
+                test::Cp1252("Källa: SDB1"), "19140202-2222", "Lund, Eva", "Torget 2", "222 22 Ort",
+                test::Cp1252("Källa: SDB1c"), "19150303-3333", "Berg, Per"});
     auto records = Records(report);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Personnr, "19130101-1111");

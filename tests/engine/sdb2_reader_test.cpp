@@ -54,16 +54,10 @@ const std::initializer_list<std::string_view> kExampleEntry = {
     "ngd 1981",
 };
 
-const std::string kExampleRow =
-    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
-    "by;1980-05-04;"
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by f\xF6"
-    "rsamling, ;i Sm\xE5"
-    "by;1901-02-03;Storby;Gift;"
-    "Skattel\xE4"
-    "ngd 1981;";
+const std::string kExampleRow = test::Cp1252(
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
+    "Kyrkobokförd i Småby församling, ;i Småby;1901-02-03;Storby;Gift;"
+    "Skattelängd 1981;");
 
 TEST(Sdb2Reader, WorkedExampleGivesItsTableRow) {
     std::string table =
@@ -78,41 +72,24 @@ TEST(Sdb2Reader, WorkedExampleExportsUncapitalisedAndNumbered) {
     std::string report = Report(kExampleEntry) + Report(kExampleEntry);
     test::ConvertedText out =
         test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Export, "ut.frl", "ut.ant");
-    const std::string exportLine =
+    const std::string exportLine = test::Cp1252(
         "\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
-        "1980-05-04\\\\Sm\xE5"
-        "by\\Storgatan 5\\\\\\"
-        "Skattel\xE4"
-        "ngd 1981\\\r\n";
+        "1980-05-04\\\\Småby\\Storgatan 5\\\\\\"
+        "Skattelängd 1981\\\r\n");
     EXPECT_EQ(out.output,
               "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
-    const std::string notesLine =
-        ":Personnr: 19010203-1234@#D\xF6"
-        "dadress: Storgatan 5 123 45 Sm\xE5"
-        "by@#"
-        "Kyrkobokf\xF6"
-        "rd: Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by f\xF6"
-        "rsamling, @#"
-        "Mantalsskriven: i Sm\xE5"
-        "by@#Kommentar: Gift@#\r\n";
+    const std::string notesLine = test::Cp1252(
+        ":Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
+        "Kyrkobokförd: Kyrkobokförd i Småby församling, @#"
+        "Mantalsskriven: i Småby@#Kommentar: Gift@#\r\n");
     EXPECT_EQ(out.notes, "Fornlid - Vok.Exe\r\nut.ant\r\n\r\n\r\n1" + notesLine + "2" + notesLine);
 }
 
 TEST(Sdb2Reader, BirthDateDifferentFromPersonnrPutsTheMarkerInFront) {
     auto records = Records(Report({"19010203-1234", "Andersson, Karl Johan", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "D\xF6"
-                                   "d 4/5 1980",
-                                   "F\xF6"
-                                   "dd 3/2 1902 i Storby",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "Skattel\xE4"
-                                   "ngd 1981"}));
+                                   test::Cp1252("123 45 Småby"), test::Cp1252("Död 4/5 1980"),
+                                   test::Cp1252("Född 3/2 1902 i Storby"), "Gift",
+                                   test::Cp1252("Källor:"), test::Cp1252("Skattelängd 1981")}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Foddat, "1902-02-03");
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + "  Gift");
@@ -160,9 +137,7 @@ TEST(Sdb2Reader, NearFurnitureIsCountedAsAnEntryLine) {
         EXPECT_EQ(records[0].Adress, "Storgatan 5");       // the name line's address was replaced
         EXPECT_EQ(records[0].Postnr, "");
         // the date taken from the false number never matches the birth line's
-        EXPECT_EQ(records[0].Kommentar, std::string(kMarker) +
-                                            " 123 45 Sm\xE5"
-                                            "by Gift");
+        EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + test::Cp1252(" 123 45 Småby Gift"));
     }
 }
 
@@ -170,9 +145,8 @@ TEST(Sdb2Reader, NearFurnitureIsCountedAsAnEntryLine) {
 std::string EntryWith(std::initializer_list<std::string_view> body, std::string_view heading =
                                                                         "K\xE4"
                                                                         "llor:") {
-    std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by"});
+    std::string report =
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby")});
     report += Report(body);
     report += Report({heading, "SDB2"});
     return report;
@@ -233,68 +207,37 @@ TEST(Sdb2Reader, SourcesHeadingInEitherCodePageAndCase) {
 }
 
 TEST(Sdb2Reader, HeadingWithoutColonIsACommentAndTheEntryStaysOpen) {
-    auto records = Records(EntryWith({},
-                                     "K\xE4"
-                                     "llor") +
-                           Report({"K\xE4"
-                                   "llor:",
-                                   "Dsb"}));
+    auto records =
+        Records(EntryWith({}, test::Cp1252("Källor")) + Report({test::Cp1252("Källor:"), "Dsb"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kommentar,
-              "K\xE4"
-              "llor SDB2");
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Källor SDB2"));
     EXPECT_EQ(records[0].Kalla, "Dsb");
 }
 
 TEST(Sdb2Reader, ClosingLineTakenByAKeywordRuleLeavesTheEntryOpen) {
-    auto records = Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "K\xE4"
-                                   "llor:",
-                                   "D\xF6"
-                                   "dbok Sm\xE5"
-                                   "by",
-                                   "Skattel\xE4"
-                                   "ngd",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records =
+        Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                        test::Cp1252("Källor:"), test::Cp1252("Dödbok Småby"),
+                        test::Cp1252("Skattelängd"), test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Doddat,
-              "Sm\xE5"
-              "by");
-    EXPECT_EQ(records[0].Kommentar,
-              "Skattel\xE4"
-              "ngd");
+    EXPECT_EQ(records[0].Doddat, test::Cp1252("Småby"));
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Skattelängd"));
     EXPECT_EQ(records[0].Kalla, "SDB2");
 }
 
 TEST(Sdb2Reader, HeadLinesComeBeforeTheSourcesHeading) {
     // A heading as 2nd line is the name, and the line after it is an address line.
-    auto records = Records(Report({"19010203-1234",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2", "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "Dsb"}));
+    auto records = Records(Report({"19010203-1234", test::Cp1252("Källor:"), "SDB2", "Gift",
+                                   test::Cp1252("Källor:"), "Dsb"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Efternamn,
-              "K\xE4"
-              "llor:");
+    EXPECT_EQ(records[0].Efternamn, test::Cp1252("Källor:"));
     EXPECT_EQ(records[0].Adress, "Gift");
     EXPECT_EQ(records[0].Kalla, "Dsb");
 }
 
 TEST(Sdb2Reader, OneAddressLineMakesTheNextLineTheSecondAddress) {
-    auto records = Records(Report({"19010203-1234", "Berg, Per",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records = Records(Report({"19010203-1234", "Berg, Per", test::Cp1252("123 45 Småby"),
+                                   "Gift", test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Adress, "Gift");
     EXPECT_EQ(records[0].Postnr, "123 45");
@@ -413,49 +356,36 @@ TEST(Sdb2Reader, RegistrationWithoutDeathOrBirthSwallowsTheNextEntry) {
     std::string report = Report({"19010203-1234",
                                  "Berg, Per",
                                  "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by",
-                                 "Kyrkobokf\xF6"
-                                 "rd i Sm\xE5"
-                                 "by",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("123 45 Småby"),
+                                 test::Cp1252("Kyrkobokförd i Småby"),
+                                 test::Cp1252("Källor:"),
                                  "SDB2",
                                  "19020304-5678",
                                  "Lund, Eva",
                                  "Torget 1",
-                                 "D\xF6"
-                                 "d 4/5 1980",
+                                 test::Cp1252("Död 4/5 1980"),
                                  "Ogift",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("Källor:"),
                                  "SDB2b",
                                  "19030405-9012",
                                  "Ek, Ola",
                                  "Gatan 2",
                                  "222 22 By",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("Källor:"),
                                  "SDB2c"});
     test::ConvertedText out = test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Export);
-    EXPECT_NE(out.notes.find("\r\n1:Personnr: 19010203-1234@#"
-                             "D\xF6"
-                             "dadress: Storgatan 5 123 45 Sm\xE5"
-                             "by@#"
-                             "Kyrkobokf\xF6"
-                             "rd: Kyrkobokf\xF6"
-                             "rd i Sm\xE5"
-                             "by "
-                             "K\xE4"
-                             "llor: SDB2 19020304-5678 Lund, Eva Torget 1@#"
-                             "Mantalsskriven: @#Kommentar: Ogift@#\r\n"
-                             "2:Personnr: 19030405-9012@#"),
+    EXPECT_NE(out.notes.find(test::Cp1252("\r\n1:Personnr: 19010203-1234@#"
+                                          "Dödadress: Storgatan 5 123 45 Småby@#"
+                                          "Kyrkobokförd: Kyrkobokförd i Småby "
+                                          "Källor: SDB2 19020304-5678 Lund, Eva Torget 1@#"
+                                          "Mantalsskriven: @#Kommentar: Ogift@#\r\n"
+                                          "2:Personnr: 19030405-9012@#")),
               std::string::npos)
         << out.notes;
-    EXPECT_NE(out.output.find("\r\n1\\\\\\Per\\Berg\\1901-02-03\\\\\\\\\\\\1980-05-04\\\\"
-                              "Sm\xE5"
-                              "by\\Storgatan 5\\\\\\SDB2b\\\r\n2\\\\\\Ola\\Ek\\"),
-              std::string::npos)
+    EXPECT_NE(
+        out.output.find(test::Cp1252("\r\n1\\\\\\Per\\Berg\\1901-02-03\\\\\\\\\\\\1980-05-04\\\\"
+                                     "Småby\\Storgatan 5\\\\\\SDB2b\\\r\n2\\\\\\Ola\\Ek\\")),
+        std::string::npos)
         << out.output;
 }
 
@@ -510,9 +440,7 @@ TEST(Sdb2Reader, BirthLineMarkers) {
 
 TEST(Sdb2Reader, EntryWithoutClosingLineIsDropped) {
     std::string report = Report(kExampleEntry);
-    report += Report({"19020304-5678", "Lund, Eva",
-                      "K\xE4"
-                      "llor:"});
+    report += Report({"19020304-5678", "Lund, Eva", test::Cp1252("Källor:")});
     auto rows = TableRows(report);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], kExampleRow);
@@ -521,16 +449,11 @@ TEST(Sdb2Reader, EntryWithoutClosingLineIsDropped) {
 
 TEST(Sdb2Reader, LongLinesHaveNoSixteenBitLimit) {
     const std::string longPlace(40000, 'x');
-    const std::string birthLine =
-        "F\xF6"
-        "dd 3/2 1901 " +
-        longPlace + " i Storby";
+    const std::string birthLine = test::Cp1252("Född 3/2 1901 ") + longPlace + " i Storby";
     const std::string postalLine = "123 45 " + longPlace;
     auto records = Records(EntryWith({birthLine, longPlace}) +
                            Report({"19020304-5678", "Lund, Eva", "Torget", postalLine,
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+                                   test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Fodort, "Storby");
     EXPECT_EQ(records[0].Foddat, "1901 " + longPlace + "-02-03");
@@ -539,25 +462,15 @@ TEST(Sdb2Reader, LongLinesHaveNoSixteenBitLimit) {
 }
 
 TEST(Sdb2Reader, RegistrationRunningPastSixteenBitLineNumbersStillCloses) {
-    std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by",
-                                 "Kyrkobokf\xF6"
-                                 "rd i Sm\xE5"
-                                 "by"});
-    std::string registration =
-        "Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by";
+    std::string report =
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                test::Cp1252("Kyrkobokförd i Småby")});
+    std::string registration = test::Cp1252("Kyrkobokförd i Småby");
     for (int line = 0; line < 40'000; ++line) {
         report += "Rad\r\n";
         registration += " Rad";
     }
-    report += Report({"D\xF6"
-                      "d 4/5 1980",
-                      "K\xE4"
-                      "llor:",
-                      "SDB2"}) +
+    report += Report({test::Cp1252("Död 4/5 1980"), test::Cp1252("Källor:"), "SDB2"}) +
               EntryWith({"Gift"});
     auto records = Records(report);
     ASSERT_EQ(records.size(), 2u);
@@ -571,14 +484,10 @@ TEST(Sdb2Reader, RegistrationRunningPastSixteenBitLineNumbersStillCloses) {
 TEST(Sdb2Reader, SourcesHeadingAroundTheSixteenBitTopCloses) {
     // The heading as the entry's 32,766th to 32,769th counted line.
     for (int headingLine : {32'766, 32'767, 32'768, 32'769}) {
-        std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                     "123 45 Sm\xE5"
-                                     "by"});
+        std::string report =
+            Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby")});
         for (int line = 5; line < headingLine; ++line) report += "Rad\r\n";
-        report += Report({"K\xE4"
-                          "llor:",
-                          "SDB2"}) +
-                  EntryWith({"Gift"});
+        report += Report({test::Cp1252("Källor:"), "SDB2"}) + EntryWith({"Gift"});
         auto records = Records(report);
         ASSERT_EQ(records.size(), 2u) << headingLine;
         EXPECT_EQ(records[0].Kalla, "SDB2") << headingLine;
@@ -591,36 +500,21 @@ TEST(Sdb2Reader, SourcesHeadingAroundTheSixteenBitTopCloses) {
 TEST(Sdb2Reader, ManyBirthLinesOverOneRegistration) {
     // The census word is looked for at every birth line, also in a registration that a later
     // registration line replaced; the markers of all mismatching birth lines stand in front.
-    auto records = Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "Kyrkobokf\xF6"
-                                   "rd i A",
-                                   "utan ordet",
-                                   "F\xF6"
-                                   "dd 3/2 1902 i Storby",
-                                   "F\xF6"
-                                   "dd 3/2 1903 i Storby",
-                                   "Kyrkobokf\xF6"
-                                   "rd i B, mantalsskriven i C",
-                                   "F\xF6"
-                                   "dd 3/2 1901 i Storby",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records = Records(
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                test::Cp1252("Kyrkobokförd i A"), "utan ordet",
+                test::Cp1252("Född 3/2 1902 i Storby"), test::Cp1252("Född 3/2 1903 i Storby"),
+                test::Cp1252("Kyrkobokförd i B, mantalsskriven i C"),
+                test::Cp1252("Född 3/2 1901 i Storby"), "Gift", test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kyrkobokf,
-              "Kyrkobokf\xF6"
-              "rd i B, ");
+    EXPECT_EQ(records[0].Kyrkobokf, test::Cp1252("Kyrkobokförd i B, "));
     EXPECT_EQ(records[0].Mantalskr, "i C");
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " " + std::string(kMarker) + "  Gift");
 }
 
 TEST(Sdb2Reader, MarkersOfARecordDoNotCarryOverToTheNext) {
-    auto records = Records(EntryWith({"F\xF6"
-                                      "dd 3/2 1902 i Storby"}) +
-                           EntryWith({"Gift"}));
+    auto records =
+        Records(EntryWith({test::Cp1252("Född 3/2 1902 i Storby")}) + EntryWith({"Gift"}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " ");
     EXPECT_EQ(records[1].Kommentar, "Gift");
