@@ -6,7 +6,11 @@
 
 #include "conversion_job.h"
 #include "cp1252.h"
+#include "export_line.h"
 #include "output_formats.h"
+#include "report_entries.h"
+#include "sdb1_reader.h"
+#include "sdb2_reader.h"
 
 namespace vok {
 namespace {
@@ -53,9 +57,16 @@ DeathRecord ExampleRecord() {
 const std::string kExampleRow = test::Cp1252(
     "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
     "Kyrkobokförd i Småby;i Småby;1901-02-03;Storby;Gift;Skattelängd 1981;\r\n");
-const std::string kExampleExportLine = test::Cp1252(
-    "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\1980-05-04\\\\Småby\\"
-    "Storgatan 5\\\\\\Skattelängd 1981\\\r\n");
+const std::string kExampleExportLine =
+    test::ExportLine({.number = "1",
+                      .Fornamn = "Karl Johan",
+                      .Efternamn = "Andersson",
+                      .Foddat = "1901-02-03",
+                      .Fodort = "Storby",
+                      .Doddat = "1980-05-04",
+                      .Ort = test::Cp1252("Småby"),
+                      .Adress = "Storgatan 5",
+                      .Kalla = test::Cp1252("Skattelängd 1981")});
 const std::string kExampleNotesLine = test::Cp1252(
     "1:Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
     "Kyrkobokförd: Kyrkobokförd i Småby@#Mantalsskriven: i Småby@#"
@@ -86,7 +97,7 @@ TEST(WriteRecord, ExampleRecordAsExportAndNotesLines) {
 
 TEST(WriteRecord, OnlyPersonnrFillsBirthDateFromIt) {
     const char* const kTable = "19010203-1234;;;;;;;;;1901-02-03;;;;\r\n";
-    const char* const kExport = "7\\\\\\\\\\1901-02-03\\\\\\\\\\\\\\\\\\\\\\\\\\\r\n";
+    const std::string kExport = test::ExportLine({.number = "7", .Foddat = "1901-02-03"});
     const char* const kNotes =
         "7:Personnr: 19010203-1234@#D\xF6"
         "dadress:   @#Kyrkobokf\xF6"
@@ -124,7 +135,7 @@ TEST(WriteRecord, SeparatorsInsideValuesAreWrittenUnchanged) {
     WriteRecord(*exported.job, *exported.job);
     exported.Flush();
     // "A\B" closes column 4; the fourteen empty columns 5 to 18 follow.
-    EXPECT_EQ(exported.output, "2\\\\\\A\\B\\" + std::string(14, '\\') + "\r\n");
+    EXPECT_EQ(exported.output, test::ExportLine({.number = "2", .Fornamn = "A\\B"}));
     EXPECT_EQ(exported.notes, test::Cp1252("2:Personnr: p;\\@#Dödadress:   @#Kyrkobokförd: @#"
                                            "Mantalsskriven: @#Kommentar: x@#y@#\r\n"));
 }
@@ -147,9 +158,14 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     exported.job->RecordCounter = 3;
     WriteRecord(*exported.job, *exported.job);
     exported.Flush();
-    EXPECT_EQ(exported.output,
-              test::Cp1252("3\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Umeå Stadsförs.\\"
-                           "\\\\\\\\\\Umeå\\Storgatan 5\\\\\\SDB1\\\r\n"));
+    EXPECT_EQ(exported.output, test::ExportLine({.number = "3",
+                                                 .Fornamn = "Anna Maria",
+                                                 .Efternamn = "Andersson",
+                                                 .Foddat = "1912-04-15",
+                                                 .Fodort = test::Cp1252("Umeå Stadsförs."),
+                                                 .Ort = test::Cp1252("Umeå"),
+                                                 .Adress = "Storgatan 5",
+                                                 .Kalla = "SDB1"}));
     EXPECT_EQ(exported.notes,
               test::Cp1252("3:Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 "
                            "UMEÅ@#Kyrkobokförd: @#Mantalsskriven: @#"
@@ -164,25 +180,47 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
                            "1912-04-15;UMEÅ STADSFÖRS.;ÄNKA;SDB1;\r\n"));
 }
 
-TEST(WriteRecord, ClearsTheRecordAndEntryCountersButNotTheRecordCounter) {
-    MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
-    ConversionJob& job = *memory.job;
-    job.record = ExampleRecord();
-    job.PersonnrDate = "1901-02-03";
-    job.RecordCounter = 4;
-    job.EntryLineIndex = 11;
-    job.SourceHeaderIndex = 10;
-    job.RegistrationMark = 6;
-    WriteRecord(job, job);
-    EXPECT_EQ(job.record.Personnr, "");
-    EXPECT_EQ(job.record.Kalla, "");
-    EXPECT_EQ(job.record.Foddat, "");
-    EXPECT_EQ(job.PersonnrDate, "");
-    EXPECT_EQ(job.EntryLineIndex, 0);
-    EXPECT_EQ(job.SourceHeaderIndex, 0);
-    EXPECT_EQ(job.RegistrationMark, 0);
-    EXPECT_EQ(job.RecordCounter, 4);
-    EXPECT_EQ(job.recordsWritten, 1u);
+// After a record is written the job is as at the start but for the record counter and the run's
+// counts: it holds nothing (whatever it held, every field and entry counter), and the next entry
+// it reads comes out as from a fresh job.
+TEST(WriteRecord, LeavesTheJobAsAtTheStartButForTheCounters) {
+    for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
+        MemoryJob used(OutputKind::Table, version);
+        ConversionJob& job = *used.job;
+        job.record = ExampleRecord();
+        job.PersonnrDate = "1901-02-03";
+        job.RecordCounter = 4;
+        job.EntryLineIndex = 11;
+        job.SourceHeaderIndex = 10;
+        job.RegistrationMark = 6;
+        job.PendingDateMarkers = 2;
+        job.CensusSearchedTo = 7;
+        WriteRecord(job, job);
+        EXPECT_TRUE(job.Empty());
+        EXPECT_EQ(job.RecordCounter, 4);
+        EXPECT_EQ(job.recordsWritten, 1u);
+
+        MemoryJob fresh(OutputKind::Table, version);
+        const test::Entry next =
+            test::FullEntry(version, 1, "19020304-5678", test::Cp1252("Gift 1/2 1930"));
+        for (const std::string& line : test::EntryLines(version, next)) {
+            for (MemoryJob* reading : {&used, &fresh}) {
+                if (version == ReportVersion::Sdb2) {
+                    ReadSdb2Line(*reading->job, line, *reading->job);
+                } else {
+                    ReadSdb1Line(*reading->job, line, *reading->job);
+                }
+            }
+        }
+        for (MemoryJob* reading : {&used, &fresh}) {
+            WriteRecord(*reading->job, *reading->job);
+            reading->Flush();
+        }
+        ASSERT_EQ(fresh.job->recordsWritten, 1u);
+        const std::size_t firstRow = used.output.find("\r\n") + 2;  // the record written before
+        EXPECT_EQ(used.output.substr(firstRow), fresh.output);
+        EXPECT_EQ(job.RecordCounter, 5);
+    }
 }
 
 TEST(WriteRecord, WithoutPersonnrDoesNothingAtAll) {

@@ -191,9 +191,15 @@ TEST_F(RunConversionTest, ExportWritesTheFornlidPairWithHeaderNamesInWindows1252
         exported.substr(0, exported.find("\r\n\r\n")),
         "Fornlid - Vok.Exe\r\n" + folderName + kFolderSeparator + test::Cp1252("födelse.frl"));
     EXPECT_EQ(exported,
-              HeaderBlock(output) +
-                  test::Cp1252("1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
-                               "1980-05-04\\\\Småby\\Storgatan 5\\\\\\Skattelängd 1981\\\r\n"));
+              HeaderBlock(output) + test::ExportLine({.number = "1",
+                                                      .Fornamn = "Karl Johan",
+                                                      .Efternamn = "Andersson",
+                                                      .Foddat = "1901-02-03",
+                                                      .Fodort = "Storby",
+                                                      .Doddat = "1980-05-04",
+                                                      .Ort = test::Cp1252("Småby"),
+                                                      .Adress = "Storgatan 5",
+                                                      .Kalla = test::Cp1252("Skattelängd 1981")}));
     EXPECT_EQ(test::ReadFileBytes(notes),
               HeaderBlock(notes) + test::Cp1252("1:Personnr: 19010203-1234@#Dödadress: Storgatan 5 "
                                                 "123 45 Småby@#Kyrkobokförd: Kyrkobokförd i "

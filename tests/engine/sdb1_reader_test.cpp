@@ -59,11 +59,19 @@ TEST(Sdb1Reader, WorkedExampleExportLineIsCapitalisedAndNotesAreNot) {
     test::ConvertedText out =
         test::ConvertText(Report(kExampleEntry) + Report(kExampleEntry), ReportVersion::Sdb1,
                           OutputKind::Export, "lista.frl", "lista.ant");
-    const std::string exportLine = test::Cp1252(
-        "\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Umeå\\\\\\\\"
-        "1994-11-03\\\\Umeå\\Storgatan 5\\\\\\SDB1\\\r\n");
+    const auto exportLine = [](std::string number) {
+        return test::ExportLine({.number = std::move(number),
+                                 .Fornamn = "Anna Maria",
+                                 .Efternamn = "Andersson",
+                                 .Foddat = "1912-04-15",
+                                 .Fodort = test::Cp1252("Umeå"),
+                                 .Doddat = "1994-11-03",
+                                 .Ort = test::Cp1252("Umeå"),
+                                 .Adress = "Storgatan 5",
+                                 .Kalla = "SDB1"});
+    };
     EXPECT_EQ(out.output,
-              "Fornlid - Vok.Exe\r\nlista.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
+              "Fornlid - Vok.Exe\r\nlista.frl\r\n\r\n\r\n" + exportLine("1") + exportLine("2"));
     const std::string notesLine = test::Cp1252(
         ":Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 UMEÅ@#"
         "Kyrkobokförd: Umeå stadsförs.@#Mantalsskriven: Umeå@#"

@@ -72,12 +72,19 @@ TEST(Sdb2Reader, WorkedExampleExportsUncapitalisedAndNumbered) {
     std::string report = Report(kExampleEntry) + Report(kExampleEntry);
     test::ConvertedText out =
         test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Export, "ut.frl", "ut.ant");
-    const std::string exportLine = test::Cp1252(
-        "\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
-        "1980-05-04\\\\Småby\\Storgatan 5\\\\\\"
-        "Skattelängd 1981\\\r\n");
+    const auto exportLine = [](std::string number) {
+        return test::ExportLine({.number = std::move(number),
+                                 .Fornamn = "Karl Johan",
+                                 .Efternamn = "Andersson",
+                                 .Foddat = "1901-02-03",
+                                 .Fodort = "Storby",
+                                 .Doddat = "1980-05-04",
+                                 .Ort = test::Cp1252("Småby"),
+                                 .Adress = "Storgatan 5",
+                                 .Kalla = test::Cp1252("Skattelängd 1981")});
+    };
     EXPECT_EQ(out.output,
-              "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
+              "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n" + exportLine("1") + exportLine("2"));
     const std::string notesLine = test::Cp1252(
         ":Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
         "Kyrkobokförd: Kyrkobokförd i Småby församling, @#"
@@ -382,10 +389,17 @@ TEST(Sdb2Reader, RegistrationWithoutDeathOrBirthSwallowsTheNextEntry) {
                                           "2:Personnr: 19030405-9012@#")),
               std::string::npos)
         << out.notes;
-    EXPECT_NE(
-        out.output.find(test::Cp1252("\r\n1\\\\\\Per\\Berg\\1901-02-03\\\\\\\\\\\\1980-05-04\\\\"
-                                     "Småby\\Storgatan 5\\\\\\SDB2b\\\r\n2\\\\\\Ola\\Ek\\")),
-        std::string::npos)
+    EXPECT_NE(out.output.find("\r\n" +
+                              test::ExportLine({.number = "1",
+                                                .Fornamn = "Per",
+                                                .Efternamn = "Berg",
+                                                .Foddat = "1901-02-03",
+                                                .Doddat = "1980-05-04",
+                                                .Ort = test::Cp1252("Småby"),
+                                                .Adress = "Storgatan 5",
+                                                .Kalla = "SDB2b"}) +
+                              "2\\\\\\Ola\\Ek\\"),
+              std::string::npos)
         << out.output;
 }
 
