@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 ScopedFolder::ScopedFolder(std::string_view purpose) {
     // The clock sets the programs running at once apart, the serial the folders of one program;
     // a name taken all the same is made again, since creating the folder is what claims it.
-    static std::atomic<unsigned> serial{0};
+    static std::atomic<std::uint64_t> serial{0};
     std::string name;  // a test's name may hold a "/", which would name a folder below
     for (const char c : purpose) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -24,10 +25,20 @@ ScopedFolder::ScopedFolder(std::string_view purpose) {
     }
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
+    // A short name, since messages shorten long ones: the clock in base 36, cut to four digits,
+    // and the serial.
+    const auto base36 = [](std::uint64_t value, std::size_t digits) {
+        std::string text;
+        do {
+            text.insert(text.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]);
+            value /= 36;
+        } while (value > 0 && text.size() < digits);
+        return text;
+    };
     for (int attempt = 0; attempt < 1000 && !error; ++attempt) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        fs::path candidate =
-            temporary / (name + "-" + std::to_string(stamp) + "-" + std::to_string(++serial));
+        const auto stamp =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        fs::path candidate = temporary / (name + "-" + base36(stamp, 4) + base36(++serial, 13));
         if (fs::create_directory(candidate, error)) {
             path_ = std::move(candidate);
             return;
