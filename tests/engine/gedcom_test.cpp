@@ -730,14 +730,13 @@ TEST(GedcomRecord, AWholeNumberWithATabIsTheSamePerson) {
 // (a person without a whole number whose other fields differ is no repeat), gets the identifier
 // of the second occurrence, the same on any number of threads, in chunks of any size.
 TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
-    const std::vector<std::string_view> entry = {"19010203-1234",
-                                                 "Berg, Eva",
-                                                 "Torget 1",
-                                                 "123 45 Ume\xE5",
-                                                 "D\xF6"
-                                                 "d 1980",
-                                                 "K\xE4llor:",
-                                                 "SDB"};
+    const std::vector<std::string> entry = {"19010203-1234",
+                                            "Berg, Eva",
+                                            "Torget 1",
+                                            test::Cp1252("123 45 Umeå"),
+                                            test::Cp1252("Död 1980"),
+                                            test::Cp1252("Källor:"),
+                                            "SDB"};
     std::vector<std::string_view> lines;
     for (int i = 0; i < 3; ++i) {
         lines.insert(lines.end(), entry.begin(), entry.end());

@@ -26,22 +26,17 @@ std::vector<DeathRecord> Records(std::string_view report) {
         test::ConvertText(report, ReportVersion::Sdb1, OutputKind::Table).output);
 }
 
-const std::initializer_list<std::string_view> kExampleEntry = {
+const std::vector<std::string> kExampleEntry = {
     "19120415-0000",
     "Andersson, Anna Maria",
     "STORGATAN 5",
-    "123 45 UME\xC5",
-    "D\xF6"
-    "d 3/11 1994",
-    "F\xF6"
-    "dd 15/4 1912 i Ume\xE5",
-    "Mantalsskriven Ume\xE5",
-    "Kyrkobokf. Ume\xE5 stadsf\xF6"
-    "rs.",
-    "\xC4"
-    "nka",
-    "K\xE4"
-    "lla: SDB1",
+    test::Cp1252("123 45 UMEÅ"),
+    test::Cp1252("Död 3/11 1994"),
+    test::Cp1252("Född 15/4 1912 i Umeå"),
+    test::Cp1252("Mantalsskriven Umeå"),
+    test::Cp1252("Kyrkobokf. Umeå stadsförs."),
+    test::Cp1252("Änka"),
+    test::Cp1252("Källa: SDB1"),
 };
 
 TEST(Sdb1Reader, WorkedExampleTableRowKeepsTheFieldsAsRead) {

@@ -30,28 +30,19 @@ std::vector<DeathRecord> Records(std::string_view report) {
 }
 
 // The worked example: an entry read from the start of a run, with a rule of dashes inside.
-const std::initializer_list<std::string_view> kExampleEntry = {
+const std::vector<std::string> kExampleEntry = {
     "19010203-1234",
     "Andersson, Karl Johan",
     "Storgatan 5",
-    "123 45 Sm\xE5"
-    "by",
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by f\xF6"
-    "rsamling,",
-    "mantalsskriven i Sm\xE5"
-    "by",
+    test::Cp1252("123 45 Småby"),
+    test::Cp1252("Kyrkobokförd i Småby församling,"),
+    test::Cp1252("mantalsskriven i Småby"),
     "----------",
-    "D\xF6"
-    "d 4/5 1980",
-    "F\xF6"
-    "dd 3/2 1901 i Storby",
+    test::Cp1252("Död 4/5 1980"),
+    test::Cp1252("Född 3/2 1901 i Storby"),
     "Gift",
-    "K\xE4"
-    "llor:",
-    "Skattel\xE4"
-    "ngd 1981",
+    test::Cp1252("Källor:"),
+    test::Cp1252("Skattelängd 1981"),
 };
 
 const std::string kExampleRow = test::Cp1252(
@@ -115,7 +106,7 @@ TEST(Sdb2Reader, PageFurnitureAnywhereChangesNothing) {
         "Poster, i urvalet: 12",
         "------------------------------",
     };
-    const std::vector<std::string_view> entry(kExampleEntry);
+    const std::vector<std::string_view> entry(kExampleEntry.begin(), kExampleEntry.end());
     for (std::string_view page : furniture) {
         // The furniture line before, between every two lines of the entry, and after it.
         std::string report;

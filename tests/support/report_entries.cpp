@@ -66,7 +66,10 @@ Entry FullEntry(ReportVersion version, int number, std::string personnr, std::st
     return entry;
 }
 
-std::string Report(std::initializer_list<std::string_view> lines) {
+namespace {
+
+template <typename Lines>
+std::string CrLfLines(const Lines& lines) {
     std::string report;
     for (std::string_view line : lines) {
         report.append(line);
@@ -74,5 +77,11 @@ std::string Report(std::initializer_list<std::string_view> lines) {
     }
     return report;
 }
+
+}  // namespace
+
+std::string Report(std::initializer_list<std::string_view> lines) { return CrLfLines(lines); }
+
+std::string Report(std::span<const std::string> lines) { return CrLfLines(lines); }
 
 }  // namespace vok::test

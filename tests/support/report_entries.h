@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,6 @@ Entry FullEntry(ReportVersion version, int number, std::string personnr, std::st
 
 // The lines, each ended with CR LF as the printer writes them.
 std::string Report(std::initializer_list<std::string_view> lines);
+std::string Report(std::span<const std::string> lines);
 
 }  // namespace vok::test
