@@ -86,7 +86,8 @@ TEST(ScopedFolder, IsNewForEachAndGoesWithAllItHolds) {
         ASSERT_TRUE(fs::is_directory(a.Path()));
         ASSERT_TRUE(fs::is_directory(b.Path()));
         EXPECT_NE(a.Path(), b.Path());
-        EXPECT_TRUE(fs::equivalent(a.Path().parent_path(), fs::temp_directory_path()));
+        // (Through a name in it, which drops the separator the temporary folder may end with.)
+        EXPECT_EQ(a.Path().parent_path(), (fs::temp_directory_path() / "x").parent_path());
         EXPECT_TRUE(fs::is_empty(a.Path()));
         kept = a.Path();
         fs::create_directories(a / "sub" / "deeper");
