@@ -40,7 +40,8 @@ std::string Cp1252(std::string_view utf8) {
         if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > utf8.size()) {
             Wrong(utf8, "not UTF-8");
         }
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        char32_t code = lead;
+        if (length > 1) code &= 0x3Fu >> (length - 1);  // the lead byte's own bits
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + k]);
             if ((next & 0xC0) != 0x80) Wrong(utf8, "not UTF-8");
