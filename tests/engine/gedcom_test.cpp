@@ -322,8 +322,8 @@ TEST(GedcomRecord, WholeAddressInAddr) {
 // The sex is the one the identity number holds, and only a whole number holds one.
 TEST(GedcomRecord, SexAndReferenceNumberFromAWholeIdentityNumber) {
     struct Case {
-        std::string_view personnr;
-        std::string_view sex;  // empty: no SEX line, and no REFN
+        std::string personnr;
+        std::string sex;  // empty: no SEX line, and no REFN
     };
     const Case cases[] = {
         {"19010203-1234", "M"},   {"19010203-1244", "F"},     {" 19010203-1250 ", "M"},
@@ -383,8 +383,8 @@ TEST(GedcomHeader, HeaderIn70HasNoCharacterSet) {
 
 TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
     struct Case {
-        std::string_view field;
-        std::string_view date;  // empty: no date, the field is kept as a phrase
+        std::string field;
+        std::string date;  // empty: no date, the field is kept as a phrase
         bool exact;
     };
     const Case cases[] = {
@@ -416,8 +416,9 @@ TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
         // Vok writes a year followed by text before the month and the day.
         {"1950 ca-00-00", "1950", false},
         {"1975 kl. 14.30-08-07", "7 AUG 1975", false},
-        {"1950 Ume\xE5-03", "MAR 1950", false},
-        {"1990 enligt uppgift fr\xE5n grannen som inte mindes dagen-00-00", "1990", false},
+        {test::Cp1252("1950 Umeå-03"), "MAR 1950", false},
+        {test::Cp1252("1990 enligt uppgift från grannen som inte mindes dagen-00-00"), "1990",
+         false},
         // Control characters, such as a line break inside the field, are read as spaces.
         {"12/6\f1990", "12 JUN 1990", false},
         {"3/2\n1901", "3 FEB 1901", false},
@@ -453,7 +454,7 @@ TEST(GedcomDate, DateLinesInBothVersions) {
         {"1950-00-00",
          {"2 DATE 1950", "2 NOTE Datum: 1950-00-00"},
          {"2 DATE 1950", "3 PHRASE 1950-00-00"}},
-        {"ok\xE4nd", {"2 DATE (ok\xC3\xA4nd)"}, {"2 NOTE Datum: ok\xC3\xA4nd"}},
+        {test::Cp1252("okänd"), {"2 DATE (ok\xC3\xA4nd)"}, {"2 NOTE Datum: ok\xC3\xA4nd"}},
         // A 5.5.1 date holds 35 characters; a longer phrase becomes a note.
         {longPhrase, {"2 NOTE Datum: " + Utf8(longPhrase)}, {"2 NOTE Datum: " + Utf8(longPhrase)}},
         {longYear,
@@ -938,21 +939,15 @@ TEST(Gedcom70, NoConcNoCharacterSetAndIdentityNumber) {
 // the field beside it, and writes no place.
 TEST(GedcomRun, ABirthLineWithoutAPlaceGivesItsDateAndNoPlace) {
     struct Case {
-        std::string_view line;
-        std::string_view row;  // Foddat;Fodort; in the table
-        std::string_view date;
-        std::string_view field;
+        std::string line;
+        std::string row;  // Foddat;Fodort; in the table
+        std::string date;
+        std::string field;
     };
     const Case cases[] = {
-        {"F\xF6"
-         "dd 13/12 1901",
-         "19-12-13;01;", "13 DEC 1901", "19-12-13"},
-        {"F\xF6"
-         "dd 1/12 1901",
-         "190-12-01;1;", "1 DEC 1901", "190-12-01"},
-        {"F\xF6"
-         "dd 13/2 1901",
-         "190-02-13;1;", "13 FEB 1901", "190-02-13"},
+        {test::Cp1252("Född 13/12 1901"), "19-12-13;01;", "13 DEC 1901", "19-12-13"},
+        {test::Cp1252("Född 1/12 1901"), "190-12-01;1;", "1 DEC 1901", "190-12-01"},
+        {test::Cp1252("Född 13/2 1901"), "190-02-13;1;", "13 FEB 1901", "190-02-13"},
     };
     for (const Case& c : cases) {
         const std::string report =

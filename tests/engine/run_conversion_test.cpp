@@ -129,7 +129,7 @@ TEST(NameInWindows1252, MapsEveryCharacterTheCodePageHasAndMarksTheRest) {
         std::string expected;
     } cases[] = {
         {fs::path(u8"lista.frl"), "lista.frl"},
-        {fs::path(u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6\u00e9"), "\xE5\xE4\xF6\xC5\xC4\xD6\xE9"},
+        {fs::path(u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6\u00e9"), test::Cp1252("åäöÅÄÖé")},
         {fs::path(u8"\u20ac \u0160\u017e \u201e\u201d \u2122 \u0178"),
          "\x80 \x8A\x9E \x84\x94 \x99 \x9F"},
         {fs::path(u8"\u65e5\u672c.txt"), "??.txt"},

@@ -88,44 +88,36 @@ TEST(Sdb1Reader, TitleLineShiftsTheFirstEntry) {
 
 // An entry with its identity number, name and two address lines, then the given lines, then a
 // source.
-std::string EntryWith(std::initializer_list<std::string_view> body) {
+std::string EntryWith(const std::vector<std::string>& body) {
     return Report({"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Umeå")}) +
            Report(body) + Report({test::Cp1252("Källa: SDB1")});
 }
 
 TEST(Sdb1Reader, LinesKnownByTheirLetters) {
     struct Case {
-        std::string_view line;
+        std::string line;
         std::string DeathRecord::*field;
-        std::string_view value;
+        std::string value;
     };
     const Case cases[] = {
-        {"D\xF6"
-         "d 3/11 1994",
-         &DeathRecord::Doddat, "1994-11-03"},
-        {"D\xD6"
-         "D 3/11 1994",
-         &DeathRecord::Doddat, "1994-11-03"},
+        {test::Cp1252("Död 3/11 1994"), &DeathRecord::Doddat, "1994-11-03"},
+        {test::Cp1252("DÖD 3/11 1994"), &DeathRecord::Doddat, "1994-11-03"},
         {"D\x94"
          "d 3/11 1994",
          &DeathRecord::Doddat, "1994-11-03"},
-        {"F\xF6"
-         "dd 15/4 1912 i Ume\xE5",
-         &DeathRecord::Fodort, "Ume\xE5"},
+        {test::Cp1252("Född 15/4 1912 i Umeå"), &DeathRecord::Fodort, test::Cp1252("Umeå")},
         {"F\x94"
          "DD 15/4 1912 i Ume\xE5",
          &DeathRecord::Foddat, "1912-04-15"},
-        {"Mantalsskriven Ume\xE5", &DeathRecord::Mantalskr, "Ume\xE5"},
-        {"MANTALSSKRIVEN Ume\xE5", &DeathRecord::Mantalskr, "Ume\xE5"},
-        {"Mantalsskr. i Ume\xE5 ", &DeathRecord::Mantalskr, "i Ume\xE5"},
-        {"Mantalsskr.Ume\xE5", &DeathRecord::Mantalskr, ""},
-        {"Mantal Ume\xE5", &DeathRecord::Kommentar, "Mantal Ume\xE5"},  // no "skr"
-        {"KYRKOBOKF. Ume\xE5", &DeathRecord::Kyrkobokf, "Ume\xE5"},
-        {"Kyrkobokf\xF6"
-         "rd i Ume\xE5",
-         &DeathRecord::Kommentar,
-         "Kyrkobokf\xF6"
-         "rd i Ume\xE5"},
+        {test::Cp1252("Mantalsskriven Umeå"), &DeathRecord::Mantalskr, test::Cp1252("Umeå")},
+        {test::Cp1252("MANTALSSKRIVEN Umeå"), &DeathRecord::Mantalskr, test::Cp1252("Umeå")},
+        {test::Cp1252("Mantalsskr. i Umeå "), &DeathRecord::Mantalskr, test::Cp1252("i Umeå")},
+        {test::Cp1252("Mantalsskr.Umeå"), &DeathRecord::Mantalskr, ""},
+        {test::Cp1252("Mantal Umeå"), &DeathRecord::Kommentar,
+         test::Cp1252("Mantal Umeå")},  // no "skr"
+        {test::Cp1252("KYRKOBOKF. Umeå"), &DeathRecord::Kyrkobokf, test::Cp1252("Umeå")},
+        {test::Cp1252("Kyrkobokförd i Umeå"), &DeathRecord::Kommentar,
+         test::Cp1252("Kyrkobokförd i Umeå")},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith({c.line}));
@@ -184,40 +176,19 @@ TEST(Sdb1Reader, ParishLinesAreJoinedWithoutSeparator) {
 
 TEST(Sdb1Reader, BirthDateMismatchIsFlaggedAndTheCommentsKept) {
     struct Case {
-        std::initializer_list<std::string_view> body;
+        std::vector<std::string> body;
         std::string kommentar;
     };
     const std::string marker(kMarker);
-    const std::string_view otherDate =
-        "F\xF6"
-        "dd 16/4 1912 i Ume\xE5";
-    const std::string_view sameDate =
-        "F\xF6"
-        "dd 15/4 1912 i Ume\xE5";
+    const std::string otherDate = test::Cp1252("Född 16/4 1912 i Umeå");
+    const std::string sameDate = test::Cp1252("Född 15/4 1912 i Umeå");
     const Case cases[] = {
-        {{otherDate,
-          "\xC4"
-          "nka",
-          "Ogift"},
-         marker + " \xC4"
-                  "nka Ogift"},
-        {{"\xC4"
-          "nka",
-          otherDate, "Ogift"},
-         marker + " \xC4"
-                  "nka Ogift"},
-        {{"\xC4"
-          "nka",
-          "Ogift", otherDate},
-         "\xC4"
-         "nka Ogift"},  // flagged at comment lines only
+        {{otherDate, test::Cp1252("Änka"), "Ogift"}, marker + test::Cp1252(" Änka Ogift")},
+        {{test::Cp1252("Änka"), otherDate, "Ogift"}, marker + test::Cp1252(" Änka Ogift")},
+        {{test::Cp1252("Änka"), "Ogift", otherDate},
+         test::Cp1252("Änka Ogift")},  // flagged at comment lines only
         {{otherDate}, ""},
-        {{sameDate,
-          "\xC4"
-          "nka",
-          "Ogift"},
-         "\xC4"
-         "nka Ogift"},
+        {{sameDate, test::Cp1252("Änka"), "Ogift"}, test::Cp1252("Änka Ogift")},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith(c.body));
@@ -249,41 +220,23 @@ TEST(Sdb1Reader, EntryWithoutSourceRunsIntoTheNext) {
 
 TEST(CapitaliseWords, WordsAfterSpacesAndOneParenthesis) {
     struct Case {
-        std::string_view text;
-        std::string_view capitalised;
+        std::string text;
+        std::string capitalised;
     };
     const Case cases[] = {
         {"ANNA MARIA", "Anna Maria"},
         {"anna-lisa", "Anna-lisa"},
         {"per (pelle)", "Per (Pelle)"},
         {"per ((pelle)", "Per ((pelle)"},
-        {"STOCKHOLMS L\xC4"
-         "N",
-         "Stockholms l\xE4"
-         "n"},
-        {"V\xC4"
-         "STRA L\xC4"
-         "NSV\xC4"
-         "GEN 3",
-         "V\xE4"
-         "stra l\xE4"
-         "nsv\xE4"
-         "gen 3"},
-        {"L\xC4"
-         "NSGATAN 5",
-         "L\xE4"
-         "nsgatan 5"},
+        {test::Cp1252("STOCKHOLMS LÄN"), test::Cp1252("Stockholms län")},
+        {test::Cp1252("VÄSTRA LÄNSVÄGEN 3"), test::Cp1252("Västra länsvägen 3")},
+        {test::Cp1252("LÄNSGATAN 5"), test::Cp1252("Länsgatan 5")},
         {"storgatan 5 b", "Storgatan 5 B"},
         {"(anna)", "(anna)"},
         {"anna (", "Anna ("},
         {"anna ", "Anna "},
         {"anna  maria", "Anna  Maria"},
-        {"\xE5"
-         "SA \xF6"
-         "STRA",
-         "\xC5"
-         "sa \xD6"
-         "stra"},
+        {test::Cp1252("åSA öSTRA"), test::Cp1252("Åsa Östra")},
         {"o'NEIL", "O'neil"},
         {"a", "A"},
         {"", ""},

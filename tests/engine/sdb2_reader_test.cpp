@@ -140,9 +140,8 @@ TEST(Sdb2Reader, NearFurnitureIsCountedAsAnEntryLine) {
 }
 
 // A head of identity, name and two address lines, the lines under test, then the sources.
-std::string EntryWith(std::initializer_list<std::string_view> body, std::string_view heading =
-                                                                        "K\xE4"
-                                                                        "llor:") {
+std::string EntryWith(const std::vector<std::string>& body,
+                      std::string_view heading = test::Cp1252("Källor:")) {
     std::string report =
         Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby")});
     report += Report(body);
@@ -152,33 +151,21 @@ std::string EntryWith(std::initializer_list<std::string_view> body, std::string_
 
 TEST(Sdb2Reader, DeathKeywordInEitherCodePageAndCase) {
     struct Case {
-        std::string_view line;
-        std::string_view doddat;
+        std::string line;
+        std::string doddat;
     };
     const Case cases[] = {
-        {"D\xF6"
-         "d 4/5 1980",
-         "1980-05-04"},
-        {"D\xD6"
-         "D 4/5 1980",
-         "1980-05-04"},
-        {"d\xF6"
-         "d 4/5 1980",
-         "1980-05-04"},
+        {test::Cp1252("Död 4/5 1980"), "1980-05-04"},
+        {test::Cp1252("DÖD 4/5 1980"), "1980-05-04"},
+        {test::Cp1252("död 4/5 1980"), "1980-05-04"},
         {"D\x94"
          "d 4/5 1980",
          "1980-05-04"},
         {"D\x94"
          "D 4/5 1980",
          "1980-05-04"},
-        {"D\xF6"
-         "dsorsak ok\xE4"
-         "nd",
-         "ok\xE4"
-         "nd"},
-        {"D\xF6"
-         "d 1980",
-         "1980"},
+        {test::Cp1252("Dödsorsak okänd"), test::Cp1252("okänd")},
+        {test::Cp1252("Död 1980"), "1980"},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith({c.line}));
@@ -244,53 +231,26 @@ TEST(Sdb2Reader, OneAddressLineMakesTheNextLineTheSecondAddress) {
 
 TEST(Sdb2Reader, RegistrationTextAndItsCensusPart) {
     struct Case {
-        std::initializer_list<std::string_view> body;
-        std::string_view kyrkobokf;
-        std::string_view mantalskr;
+        std::vector<std::string> body;
+        std::string kyrkobokf;
+        std::string mantalskr;
     };
     const Case cases[] = {
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by",
-          "Storby f\xF6"
-          "rs.",
-          "D\xF6"
-          "d 4/5 1980"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by Storby f\xF6"
-         "rs.",
+        {{test::Cp1252("Kyrkobokförd i Småby"), test::Cp1252("Storby förs."),
+          test::Cp1252("Död 4/5 1980")},
+         test::Cp1252("Kyrkobokförd i Småby Storby förs."),
          ""},
         // a second registration line runs on, it does not start afresh
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by",
-          "Folkbokf\xF6"
-          "rd i Storby",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by Folkbokf\xF6"
-         "rd i Storby",
+        {{test::Cp1252("Kyrkobokförd i Småby"), test::Cp1252("Folkbokförd i Storby"),
+          test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("Kyrkobokförd i Småby Folkbokförd i Storby"),
          ""},
-        {{"Folkbokf\xF6"
-          "rd i Sm\xE5"
-          "by, MANTALSSKRIVEN i Storby",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "Folkbokf\xF6"
-         "rd i Sm\xE5"
-         "by, ",
+        {{test::Cp1252("Folkbokförd i Småby, MANTALSSKRIVEN i Storby"),
+          test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("Folkbokförd i Småby, "),
          "i Storby"},
-        {{"KYRKOBOKF\xD6"
-          "RD i Sm\xE5"
-          "by mantalsskriven",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "KYRKOBOKF\xD6"
-         "RD i Sm\xE5"
-         "by ",
+        {{test::Cp1252("KYRKOBOKFÖRD i Småby mantalsskriven"), test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("KYRKOBOKFÖRD i Småby "),
          ""},
         // DOS bytes for the keywords
         {{"Kyrkobokf\x94"
@@ -313,34 +273,18 @@ TEST(Sdb2Reader, RegistrationTextAndItsCensusPart) {
          "by",
          ""},
         // the birth line before the registration: nothing is split out
-        {{"F\xF6"
-          "dd 3/2 1901",
-          "Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by, mantalsskriven i Storby",
-          "D\xF6"
-          "d 4/5 1980"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by, mantalsskriven i Storby",
+        {{test::Cp1252("Född 3/2 1901"),
+          test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
+          test::Cp1252("Död 4/5 1980")},
+         test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
          ""},
         // a second birth line keeps the census text the first one took out
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by, mantalsskriven i Storby",
-          "F\xF6"
-          "dd 3/2 1901",
-          "F\xF6"
-          "dd 3/2 1901 i Storby"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by, ",
+        {{test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
+          test::Cp1252("Född 3/2 1901"), test::Cp1252("Född 3/2 1901 i Storby")},
+         test::Cp1252("Kyrkobokförd i Småby, "),
          "i Storby"},
         // "Kyrkobokf." is an SDB1 word, not a registration line here
-        {{"Kyrkobokf. Sm\xE5"
-          "by"},
-         "",
-         ""},
+        {{test::Cp1252("Kyrkobokf. Småby")}, "", ""},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith(c.body));
@@ -396,40 +340,21 @@ TEST(Sdb2Reader, RegistrationWithoutDeathOrBirthSwallowsTheNextEntry) {
 
 TEST(Sdb2Reader, BirthLineMarkers) {
     struct Case {
-        std::initializer_list<std::string_view> body;
-        std::string_view foddat;
+        std::vector<std::string> body;
+        std::string foddat;
         std::string kommentar;
     };
     const std::string marker(kMarker);
     const Case cases[] = {
-        {{"F\xF6"
-          "dd 3/2 1901 i Storby",
-          "Gift"},
-         "1901-02-03",
-         "Gift"},
-        {{"Gift",
-          "F\xF6"
-          "dd 3/2 1902 i Storby"},
-         "1902-02-03",
-         marker + " Gift"},
-        {{"F\xF6"
-          "dd 3/2 1902",
-          "F\xF6"
-          "dd 4/2 1902",
-          "Gift"},
+        {{test::Cp1252("Född 3/2 1901 i Storby"), "Gift"}, "1901-02-03", "Gift"},
+        {{"Gift", test::Cp1252("Född 3/2 1902 i Storby")}, "1902-02-03", marker + " Gift"},
+        {{test::Cp1252("Född 3/2 1902"), test::Cp1252("Född 4/2 1902"), "Gift"},
          "1902-02-04",
          marker + " " + marker + "  Gift"},
         // no date text: no marker, and the writer fills the date from the number
-        {{"F\xF6"
-          "dd",
-          "Gift"},
-         "1901-02-03",
-         "Gift"},
+        {{test::Cp1252("Född"), "Gift"}, "1901-02-03", "Gift"},
         {{"Gift"}, "1901-02-03", "Gift"},
-        {{"F\xF6"
-          "DD 3/2 1902 i Storby"},
-         "1902-02-03",
-         marker + " "},
+        {{test::Cp1252("FöDD 3/2 1902 i Storby")}, "1902-02-03", marker + " "},
         {{"F\x94"
           "dd 3/2 1902 i Storby"},
          "1902-02-03",
