@@ -184,9 +184,7 @@ TEST_F(FileFates, AReportWithoutPersonsKeepsTheEarlierFiles) {
         ReportVersion version;
         bool empty;
     } cases[] = {
-        {"no entry recognised",
-         "Sveriges D\xF6"
-         "dbok\r\n\r\n----------\r\n",
+        {"no entry recognised", test::Cp1252("Sveriges Dödbok\r\n\r\n----------\r\n"),
          ReportVersion::Sdb2, false},
         // Nothing closes an entry of version 2 when it is read as version 1.
         {"read as the wrong version", test::NumberedPersons(1, 20), ReportVersion::Sdb1, false},

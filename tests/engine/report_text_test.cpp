@@ -111,11 +111,7 @@ TEST(ReportEncoding, IsRecognisedFromTheStart) {
                      "3\0/",
                      12),
          ReportEncoding::Utf16BigEndian, 0},
-        {"Windows-1252",
-         "D\xF6"
-         "d 3/2 1901 i Sm\xE5"
-         "by",
-         ReportEncoding::Windows1252, 0},
+        {"Windows-1252", test::Cp1252("Död 3/2 1901 i Småby"), ReportEncoding::Windows1252, 0},
         {"DOS",
          "D\x94"
          "d 3/2 1901 i \x8F"
@@ -163,9 +159,7 @@ TEST(ReportEncoding, CharactersTheCodePageLacksBecomeTheirNearestFormAndAreCount
         {"Latin letters with marks of their own",
          "\xC5\x81\xC3\xB3"
          "d\xC5\xBA, \xC5\x90rs",
-         "L\xF3"
-         "dz, Ors",
-         3},
+         test::Cp1252("Lódz, Ors"), 3},
         {"Š š Ž Œ are the code page's own", "\xC5\xA0\xC5\xA1\xC5\xBD\xC5\x92", "\x8A\x9A\x8E\x8C",
          0},
         {"a dash, a minus and a thin space",
@@ -211,16 +205,8 @@ TEST(ReportEncoding, BytesThatAreNoCharacterAreKeptOrMarkedAndCounted) {
         std::uint64_t invalid;
     } cases[] = {
         // A byte of UTF-8 that is no character: the Windows-1252 (or DOS) letter it was.
-        {"UTF-8, a Windows-1252 letter in the middle",
-         many +
-             "D\xF6"
-             "d" +
-             many,
-         text +
-             "D\xF6"
-             "d" +
-             text,
-         1},
+        {"UTF-8, a Windows-1252 letter in the middle", many + test::Cp1252("Död") + many,
+         text + test::Cp1252("Död") + text, 1},
         {"UTF-8, a DOS letter in the middle",
          many +
              "D\x94"
