@@ -13,6 +13,7 @@
 #include "person_identity.h"
 #include "personnr.h"
 #include "text.h"
+#include "vok_version.h"
 
 namespace vok {
 
@@ -335,7 +336,7 @@ void WriteGedcomHeader(LineWriter& writer, GedcomVersion version) {
         lines.Raw('2', "VERS", "7.0");
     }
     lines.Raw('1', "SOUR", "VOK");
-    lines.Raw('2', "VERS", "3.0");
+    lines.Raw('2', "VERS", VOK_VERSION_TEXT);
     lines.Raw('2', "NAME", "Vok");
     lines.Raw('1', "SUBM", "@U1@");
     if (!v7) {
