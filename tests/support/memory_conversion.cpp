@@ -1,13 +1,16 @@
-// Reports held in memory converted through the run's own reading, with no disk involved: for the
-// tests, the fuzz targets and the sweeps alike (no test framework here).
+// Reports held in memory converted through the run's own reading, with no disk involved (but for
+// the scratch file of a GEDCOM file's identifier log): for the tests, the fuzz targets and the
+// sweeps alike (no test framework here).
 #include "memory_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
 #include "conversion_job.h"
+#include "gedcom.h"
 
 namespace vok::test {
 
@@ -60,7 +63,21 @@ ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& r
         job.gedcom = run.gedcom;
         job.outputHeaderName = run.outputHeaderName;
         job.notesHeaderName = run.notesHeaderName;
+        if (run.logIdentifiers) job.identifierLog.emplace();
         result.whole = ConvertReports(job, feeds, run.reading, result.reports);
+        if (result.whole && job.identifierLog) {
+            const std::error_code error = job.identifierLog->LaterOccurrences(
+                [&](std::uint64_t at, const Uuid& uuid) {
+                    const std::array<char, 36> text = UidTextOf(uuid, run.gedcom);
+                    if (at > result.output.size() || result.output.size() - at < text.size()) {
+                        return std::make_error_code(std::errc::result_out_of_range);
+                    }
+                    result.output.replace(at, text.size(), text.data(), text.size());
+                    return std::error_code();
+                },
+                run.reading.threads);
+            result.whole = !error;
+        }
         result.recordsWritten = job.recordsWritten;
         result.repeatsLeftOut = job.repeatsLeftOut;
     }

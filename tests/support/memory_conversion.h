@@ -1,5 +1,6 @@
-// Reports held in memory converted through the run's own reading, with no disk involved: for the
-// tests, the fuzz targets and the sweeps alike (no test framework here).
+// Reports held in memory converted through the run's own reading, with no disk involved (but for
+// the scratch file of a GEDCOM file's identifier log): for the tests, the fuzz targets and the
+// sweeps alike (no test framework here).
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,13 @@ struct TextRun {
     Reads reads = Reads::UpToMost;
     std::string outputHeaderName = "ut.frl";
     std::string notesHeaderName = "ut.ant";
+    // GEDCOM: the identifiers kept in an IdentifierLog and the later occurrences' UIDs written
+    // into the whole output afterwards, as a run into a file does; else in the register in memory.
+    bool logIdentifiers = false;
 };
 
-// Runs ConvertReports over the reports, each fed from memory, the job's version the first's.
+// Runs ConvertReports over the reports, each fed from memory, the job's version the first's. A
+// logged identifier that cannot be written back makes the outputs not whole.
 ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& run);
 
 // A sink that appends what it is given to bytes (which must outlive it).
