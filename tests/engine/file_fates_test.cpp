@@ -49,13 +49,11 @@ bool ReadingCanBeTakenAway() {
 
 // Tried rather than assumed: wine run as root, say, lets a read-only file be opened for writing.
 bool WritingCanBeTakenAway() {
-    const fs::path probe = test::FreshFolder("vok-rights") / "skrivskyddad.txt";
+    const test::ScopedFolder folder("vok-rights");
+    const fs::path probe = folder / "skrivskyddad.txt";
     { std::ofstream(probe) << "x"; }
     fs::permissions(probe, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool opened = static_cast<bool>(std::ofstream(probe, std::ios::app));
-    std::error_code ignored;
-    fs::permissions(probe, fs::perms::owner_all, ignored);
-    fs::remove_all(probe.parent_path(), ignored);
     return !opened;
 }
 
@@ -186,9 +184,7 @@ TEST_F(FileFates, AReportWithoutPersonsKeepsTheEarlierFiles) {
         ReportVersion version;
         bool empty;
     } cases[] = {
-        {"no entry recognised",
-         "Sveriges D\xF6"
-         "dbok\r\n\r\n----------\r\n",
+        {"no entry recognised", test::Cp1252("Sveriges Dödbok\r\n\r\n----------\r\n"),
          ReportVersion::Sdb2, false},
         // Nothing closes an entry of version 2 when it is read as version 1.
         {"read as the wrong version", test::NumberedPersons(1, 20), ReportVersion::Sdb1, false},
