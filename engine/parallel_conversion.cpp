@@ -34,6 +34,12 @@ using ReadLineFunction = void (*)(ReaderState&, std::string_view, RecordSink&);
 constexpr std::size_t kNoStart = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kReadPiece = 64 * 1024;
 
+// The lines a chunk holds at most: as many as an ordinary report has in its bytes, about.
+constexpr std::size_t MostLinesIn(std::size_t chunkSize) {
+    constexpr std::size_t kShortLine = 16;  // bytes; an ordinary report's lines average more
+    return std::max<std::size_t>(1, chunkSize / kShortLine);
+}
+
 // Bytes read from the report, in a buffer that is not cleared first (every byte of it is read
 // into before it is looked at).
 struct ChunkBytes {
@@ -119,8 +125,24 @@ std::size_t LastLineEnd(std::string_view bytes, LineEnds ends) {
     return found + 1 + (bytes[found + 1] == '\n' ? 1 : 0);
 }
 
-// Reads the next chunk of about chunkSize bytes of whole lines (more when a line is longer);
-// the bytes after its last line end are kept in carry for the next one.
+// Where a chunk of many short lines ends: after its most-th line end, when more follow it (so
+// that a CR's LF has been seen); npos when it holds no more than most. What a chunk's records
+// take grows with its lines as much as with its bytes: a report of tiny entries would otherwise
+// hold several times the memory of an ordinary one in every chunk in flight.
+std::size_t EndOfLines(std::string_view bytes, LineEnds ends, std::size_t most) {
+    const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
+    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), lineEnd)) <= most) {
+        return std::string_view::npos;
+    }
+    std::size_t at = 0;
+    for (std::size_t seen = 0; seen < most; ++seen) at = bytes.find(lineEnd, at) + 1;
+    if (ends == LineEnds::CarriageReturn && bytes[at] == '\n') ++at;
+    return at;
+}
+
+// Reads the next chunk of about chunkSize bytes of whole lines (more when a line is longer,
+// fewer when its lines are very short); the bytes after its end are kept in carry for the next
+// one.
 void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, std::string& carry,
                bool& exhausted, ChunkBytes& bytes) {
     bytes.Reserve(std::max(chunkSize, carry.size()) + kReadPiece);
@@ -135,10 +157,20 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
             if (bytes.capacity - bytes.size < kReadPiece) {
                 bytes.Reserve(std::max(bytes.size + kReadPiece, bytes.capacity * 2));
             }
-            const std::size_t room = bytes.capacity - bytes.size;
+            // No more than wanted, in pieces of at least kReadPiece: a chunk is about its size.
+            const std::size_t room = std::min(bytes.capacity - bytes.size,
+                                              std::max(wanted - bytes.size, kReadPiece));
             const std::size_t count = std::min(source(bytes.data.get() + bytes.size, room), room);
             bytes.size += count;
             if (count == 0) exhausted = true;
+        }
+        if (searched == 0) {
+            const std::size_t cut = EndOfLines(bytes.View(), ends, MostLinesIn(chunkSize));
+            if (cut != std::string_view::npos) {
+                carry.assign(bytes.View().substr(cut));
+                bytes.size = cut;
+                return;
+            }
         }
         if (exhausted) return;
         // Only what came since the last look is searched (from its last byte on, which may be
@@ -390,9 +422,11 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
 }
 
 void ChunkConverter::Fill(Chunk& chunk, TextPool& texts) {
-    if (room_.capacity() == 0) room_ = texts.Take();
+    // The room goes back to the pool at once: a worker between fills holds none of it.
+    room_ = texts.Take();
     PutTogether(chunk.output, chunk.orderedOutput, chunk.outputHoles, chunk.counted, room_);
     PutTogether(chunk.notes, chunk.orderedNotes, chunk.notesHoles, chunk.counted, room_);
+    texts.Give(room_);
 }
 
 // The chunks in flight and everything the threads of one run share, under one mutex. The first
@@ -495,7 +529,8 @@ void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::siz
         std::string carry;
         bool exhausted = !source;
         bool first = true;
-        while (!exhausted) {
+        // The source may be at its end while chunks of short lines are still carried.
+        while (!exhausted || !carry.empty()) {
             auto chunk = std::make_unique<Chunk>();
             {
                 std::unique_lock lock(run.mutex);
