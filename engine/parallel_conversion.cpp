@@ -271,12 +271,13 @@ public:
     // identifiers is the file's register, for the reading in order; none for a worker's.
     ChunkConverter(ReadLineFunction readLine, LineEnds ends, bool decodeUtf8,
                    const RecordFormat& format, const RepeatCheck& repeats,
-                   IdentifierRegister* identifiers = nullptr)
+                   const ScratchPlace* scratch, IdentifierRegister* identifiers = nullptr)
         : readLine_(readLine),
           ends_(ends),
           decodeUtf8_(decodeUtf8),
           format_(format),
           repeats_(repeats),
+          scratchPlace_(scratch),
           identifiers_(identifiers) {}
     ChunkConverter(const ChunkConverter&) = delete;
     ChunkConverter& operator=(const ChunkConverter&) = delete;
@@ -334,6 +335,7 @@ private:
     bool decodeUtf8_;
     RecordFormat format_;
     RepeatCheck repeats_;
+    const ScratchPlace* scratchPlace_;
     IdentifierRegister* identifiers_;
     GedcomUids uids_;
     std::string* output_ = nullptr;
@@ -366,6 +368,7 @@ bool ChunkConverter::Parse(Chunk& chunk, bool first) {
     Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met, &chunk.uids);
     chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
     ReaderState state;
+    state.scratchPlace = scratchPlace_;
     FormattingSink sink(*this);
     sink.searching = !first;
     if (first) chunk.start = 0;
@@ -489,13 +492,14 @@ Task NextTask(SharedRun& run) {
 
 // A worker: takes tasks until the run stops, with its own converter.
 void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, bool decodeUtf8,
-          const RecordFormat& format, const RepeatCheck& repeats, TextPool& texts) {
+          const RecordFormat& format, const RepeatCheck& repeats, const ScratchPlace* scratch,
+          TextPool& texts) {
     FailingRunOnThrow(run, [&] {
         {
             std::lock_guard lock(run.mutex);
             if (run.stopping) return;  // started too late to be needed
         }
-        ChunkConverter converter(readLine, ends, decodeUtf8, format, repeats);
+        ChunkConverter converter(readLine, ends, decodeUtf8, format, repeats, scratch);
         std::unique_lock lock(run.mutex);
         for (;;) {
             Task task;
@@ -686,6 +690,7 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     SharedRun run;
     TextPool texts(run.mutex, inFlight);
     ReaderState state;  // the report's, at the end of the chunks merged so far
+    state.scratchPlace = job.scratchPlace;
     TextCounts decoded;
     // The run's counters go on from the reports before.
     state.RecordCounter = job.RecordCounter;
@@ -699,11 +704,12 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             texts.Reserve();
             running.Reserve(std::size_t{threads} + 1);
             ChunkConverter converter(readLine, ends, options.decodeUtf8, format, job.repeats,
-                                     &job.identifiers);
+                                     job.scratchPlace, &job.identifiers);
             std::error_code noThread;
             for (unsigned i = 0; i < threads && !noThread; ++i) {
                 noThread = running.Start([&] {
-                    Work(run, readLine, ends, options.decodeUtf8, format, job.repeats, texts);
+                    Work(run, readLine, ends, options.decodeUtf8, format, job.repeats,
+                         job.scratchPlace, texts);
                 });
             }
             // Fewer workers than asked for only make it slower; none, or no reading ahead, is a

@@ -30,17 +30,20 @@ void WriteAll(std::FILE* file, std::string_view bytes) {
 
 }  // namespace
 
-bool CommentOverflow::TakeOver(std::string& kommentar) {
-    if (unavailable_) return false;
-    if (!file_) file_ = CreateScratchFile();
+void CommentOverflow::TakeOver(std::string& kommentar, const ScratchPlace* place) {
     if (!file_) {
-        unavailable_ = true;  // not asked again for every line
-        return false;
+        const ScratchPlace system;
+        const ScratchPlace& where = place != nullptr ? *place : system;
+        file_ = where.make({});
+        if (!file_ && !where.fallback.empty()) file_ = where.make(where.fallback);
+        // Neither folder takes a file: there is no temporary room for the comment at all.
+        if (!file_) {
+            throw std::system_error(make_error_code(FileError::ScratchSpaceFull), "scratch file");
+        }
     }
     WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
     size_ = kommentar.size() - kKeptInMemory;
     kommentar.resize(kKeptInMemory);
-    return true;
 }
 
 void CommentOverflow::AppendLine(std::string_view line) {
@@ -83,7 +86,8 @@ void AppendComment(ReaderState& state, std::string_view line) {
     std::string& kommentar = state.record.Kommentar;
     if (!kommentar.empty() || state.PendingDateMarkers > 0) kommentar += ' ';
     kommentar.append(line);
-    if (kommentar.size() > CommentOverflow::kKeptInMemory && state.overflow.TakeOver(kommentar)) {
+    if (kommentar.size() > CommentOverflow::kKeptInMemory) {
+        state.overflow.TakeOver(kommentar, state.scratchPlace);
         kommentar.shrink_to_fit();
     }
 }
@@ -117,6 +121,7 @@ bool EndReport(ReaderState& state) {
     const bool cutOff = !state.record.Personnr.empty();
     if (cutOff && state.RecordCounter > 0) --state.RecordCounter;
     ReaderState next;
+    next.scratchPlace = state.scratchPlace;
     next.RecordCounter = state.RecordCounter;
     next.recordsWritten = state.recordsWritten;
     next.repeatsLeftOut = state.repeatsLeftOut;

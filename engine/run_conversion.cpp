@@ -402,11 +402,20 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
     std::error_code outputError;
     std::error_code notesError;
     const unsigned threads = ThreadsFor(request.threads);
+    // A record that runs on past what memory holds goes to a scratch file: where the temporary
+    // folder cannot take it, beside the output, which the run can write to (a device's folder
+    // is no place for it).
+    const fs::path& target = output.target;
+    const ScratchPlace scratch{target.has_parent_path() ? target.parent_path()
+                               : target.empty()         ? fs::path()
+                                                        : fs::path("."),
+                               openers.forScratch};
     ConversionJob job(FileSink(output.File(), outputError),
                       notes ? FileSink(notes->File(), notesError) : ByteSink{}, summary.kind,
                       request.reports.front().version,
                       threads == 1 ? LineWriter::Sink::OnThisThread : LineWriter::Sink::Alongside);
     job.gedcom = request.gedcom;
+    job.scratchPlace = &scratch;
     job.outputHeaderName = NameInWindows1252(summary.output.name);
     if (notes) job.notesHeaderName = NameInWindows1252(summary.notes->name);
     bool whole = ConvertReports(job, feeds, {threads, chunkSize, request.stop}, summary.reports);

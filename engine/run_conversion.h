@@ -77,6 +77,10 @@ struct FileOpeners {
         return file;
     };
     FileCreator forWriting = CreateNewForWriting;  // a new file under a name that must not exist
+    // The scratch file of a record that runs on, in a folder (the system's temporary folder for
+    // an empty one).
+    std::function<FileHandle(const std::filesystem::path& folder)> forScratch =
+        [](const std::filesystem::path& folder) { return CreateScratchFile(folder); };
 };
 
 // RunConversion with the way files are opened given, and the chunks' size (0: the usual).
