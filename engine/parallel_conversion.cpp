@@ -34,10 +34,12 @@ using ReadLineFunction = void (*)(ReaderState&, std::string_view, RecordSink&);
 constexpr std::size_t kNoStart = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-// The lines a chunk holds at most: as many as an ordinary report has in its bytes, about.
+// The lines a chunk holds at most: as many as an ordinary report has in its bytes, about, and
+// never so few that small chunks are cut into many more.
 constexpr std::size_t MostLinesIn(std::size_t chunkSize) {
     constexpr std::size_t kShortLine = 16;  // bytes; an ordinary report's lines average more
-    return std::max<std::size_t>(1, chunkSize / kShortLine);
+    constexpr std::size_t kFewest = 4096;
+    return std::max(kFewest, chunkSize / kShortLine);
 }
 
 // Bytes read from the report, in a buffer that is not cleared first (every byte of it is read
@@ -68,6 +70,11 @@ struct Chunk {
     ChunkStage stage = ChunkStage::Read;
     bool isFirst = false;  // the report's first chunk, read from its very start  // whole lines;
                            // only the report's last line may lack its end
+    // Read in order straight into the outputs once every chunk before it is written, as line by
+    // line: a chunk that holds a line longer than a chunk (never parsed), or one that begins
+    // while a record runs on in its scratch file. Its texts would otherwise hold the long record
+    // again at every stage.
+    bool inOrder = false;
 
     // The chunk's own reading, from start (where a record was first written in it; kNoStart when
     // none was) to its end, with the state empty at start and the counters from 0: its records
@@ -143,8 +150,8 @@ std::size_t EndOfLines(std::string_view bytes, LineEnds ends, std::size_t most) 
 // Reads the next chunk of about chunkSize bytes of whole lines (more when a line is longer,
 // fewer when its lines are very short); the bytes after its end are kept in carry for the next
 // one.
-void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, std::string& carry,
-               bool& exhausted, ChunkBytes& bytes) {
+void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize,
+               std::size_t mostLines, std::string& carry, bool& exhausted, ChunkBytes& bytes) {
     bytes.Reserve(std::max(chunkSize, carry.size()) + kReadPiece);
     std::memcpy(bytes.data.get(), carry.data(), carry.size());
     bytes.size = carry.size();
@@ -165,7 +172,7 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
             if (count == 0) exhausted = true;
         }
         if (searched == 0) {
-            const std::size_t cut = EndOfLines(bytes.View(), ends, MostLinesIn(chunkSize));
+            const std::size_t cut = EndOfLines(bytes.View(), ends, mostLines);
             if (cut != std::string_view::npos) {
                 carry.assign(bytes.View().substr(cut));
                 bytes.size = cut;
@@ -186,6 +193,13 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
         }
         wanted = bytes.size * 2;  // a line longer than the chunk: read on until it ends
     }
+}
+
+// True when the chunk's first line is longer than a chunk: as ReadChunk cuts them, that is a
+// chunk with no line end in its first chunkSize bytes.
+bool HoldsALongLine(std::string_view bytes, LineEnds ends, std::size_t chunkSize) {
+    const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
+    return bytes.size() > chunkSize && std::memchr(bytes.data(), lineEnd, chunkSize) == nullptr;
 }
 
 std::int32_t AddCounts(std::int32_t a, std::int32_t b) {
@@ -292,6 +306,8 @@ public:
     bool Merge(Chunk& chunk, ReaderState& state);
     // One text for each output, numbers and all, so that each is handed to its writer once.
     void Fill(Chunk& chunk, TextPool& texts);
+    // Reads the whole chunk in order, as line by line, its records going to sink.
+    void ReadInOrder(Chunk& chunk, ReaderState& state, RecordSink& sink);
 
 private:
     // Formats each finished record as it comes; while the chunk's start is looked for it only
@@ -356,14 +372,16 @@ private:
     std::string room_;  // where a chunk's texts are put together
 };
 
+// Cut at a line end, a chunk holds whole characters: only the report's end may cut one.
+void DecodeChunk(Chunk& chunk) {
+    std::size_t cut = 0;
+    chunk.decoded = {};
+    chunk.bytes.size =
+        DecodeUtf8InPlace(chunk.bytes.data.get(), chunk.bytes.size, true, cut, chunk.decoded);
+}
+
 bool ChunkConverter::Parse(Chunk& chunk, bool first) {
-    if (decodeUtf8_) {
-        // Cut at a line end, a chunk holds whole characters: only the report's end may cut one.
-        std::size_t cut = 0;
-        chunk.decoded = {};
-        chunk.bytes.size =
-            DecodeUtf8InPlace(chunk.bytes.data.get(), chunk.bytes.size, true, cut, chunk.decoded);
-    }
+    if (decodeUtf8_) DecodeChunk(chunk);
     chunk.uids.clear();
     Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met, &chunk.uids);
     chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
@@ -422,6 +440,14 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
         chunk.met = {};
     }
     return End();
+}
+
+void ChunkConverter::ReadInOrder(Chunk& chunk, ReaderState& state, RecordSink& sink) {
+    // A chunk a worker parsed is decoded already.
+    if (decodeUtf8_ && chunk.stage == ChunkStage::Read) DecodeChunk(chunk);
+    const std::string_view bytes = chunk.bytes.View();
+    ForEachLine(bytes, ends_, 0, bytes.size(),
+                [&](std::string_view line, std::size_t) { readLine_(state, line, sink); });
 }
 
 void ChunkConverter::Fill(Chunk& chunk, TextPool& texts) {
@@ -485,7 +511,9 @@ Task NextTask(SharedRun& run) {
         if (chunk.stage == ChunkStage::Merged) return {&chunk, true, false};
     }
     for (const std::unique_ptr<Chunk>& chunk : run.chunks) {
-        if (chunk->stage == ChunkStage::Read) return {chunk.get(), false, chunk->isFirst};
+        if (chunk->stage == ChunkStage::Read && !chunk->inOrder) {
+            return {chunk.get(), false, chunk->isFirst};
+        }
     }
     return {};
 }
@@ -528,7 +556,7 @@ void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, bool decodeU
 
 // Reads the report into chunks, into the buffers of chunks already written, while there is room.
 void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::size_t chunkSize,
-               std::size_t inFlight) {
+               std::size_t mostLines, std::size_t inFlight) {
     FailingRunOnThrow(run, [&] {
         std::string carry;
         bool exhausted = !source;
@@ -546,9 +574,10 @@ void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::siz
                     run.freeBytes.pop_back();
                 }
             }
-            ReadChunk(source, ends, chunkSize, carry, exhausted, chunk->bytes);
+            ReadChunk(source, ends, chunkSize, mostLines, carry, exhausted, chunk->bytes);
             if (chunk->bytes.size == 0) break;
             chunk->isFirst = std::exchange(first, false);
+            chunk->inOrder = HoldsALongLine(chunk->bytes.View(), ends, chunkSize);
             std::lock_guard lock(run.mutex);
             run.chunks.push_back(std::move(chunk));
             run.work.notify_one();
@@ -601,6 +630,18 @@ constexpr std::size_t kLargestKeptBytes = 8 * 1024 * 1024;
 // done and writes the oldest once it is filled. False when the run failed.
 bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter, TextPool& texts,
                    ReaderState& state, TextCounts& decoded, const std::atomic<bool>* stop) {
+    // The next chunk to merge, once it may be: parsed, or to be read in order and the oldest.
+    const auto nextToMerge = [&]() -> Chunk* {
+        if (run.mergedCount == run.chunks.size()) return nullptr;
+        Chunk& next = *run.chunks[run.mergedCount];
+        // A record running on in its scratch file is the reading in order's alone to finish.
+        if (next.stage == ChunkStage::Parsed && !state.overflow.Empty()) next.inOrder = true;
+        if (next.inOrder) {
+            const bool idle = next.stage == ChunkStage::Read || next.stage == ChunkStage::Parsed;
+            return run.mergedCount == 0 && idle ? &next : nullptr;
+        }
+        return next.stage == ChunkStage::Parsed ? &next : nullptr;
+    };
     for (;;) {
         Chunk* write = nullptr;
         Chunk* merge = nullptr;
@@ -609,9 +650,7 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             run.progress.wait(lock, [&] {
                 return run.stopping ||
                        (!run.chunks.empty() && run.chunks.front()->stage == ChunkStage::Filled) ||
-                       (run.mergedCount < run.chunks.size() &&
-                        run.chunks[run.mergedCount]->stage == ChunkStage::Parsed) ||
-                       (run.readingDone && run.chunks.empty());
+                       nextToMerge() != nullptr || (run.readingDone && run.chunks.empty());
             });
             if (run.stopping) return false;
             if (run.chunks.empty()) {
@@ -621,8 +660,30 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             if (run.chunks.front()->stage == ChunkStage::Filled) {
                 write = run.chunks.front().get();
             } else {
-                merge = run.chunks[run.mergedCount].get();
+                merge = nextToMerge();
             }
+        }
+        if (merge != nullptr && merge->inOrder) {
+            // Every chunk before it is written: its records go straight to the outputs.
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                run.FailLocked(std::make_error_code(std::errc::operation_canceled));
+                return false;
+            }
+            converter.ReadInOrder(*merge, state, job);
+            decoded.Add(merge->decoded);
+            texts.Give(merge->output);  // of its own reading, when a worker parsed it
+            texts.Give(merge->notes);
+            if (job.output.Failed() || job.notes.Failed()) {
+                run.FailLocked(std::make_error_code(std::errc::io_error));
+                return false;
+            }
+            std::lock_guard lock(run.mutex);
+            if (merge->bytes.capacity <= kLargestKeptBytes) {
+                run.freeBytes.push_back(std::move(merge->bytes));  // room reserved: cannot throw
+            }
+            run.chunks.pop_front();
+            run.progress.notify_all();
+            continue;
         }
         if (merge != nullptr) {
             if (!converter.Merge(*merge, state)) {
@@ -686,6 +747,8 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     const std::size_t inFlight =
         options.chunksInFlight > 0 ? options.chunksInFlight : std::size_t{threads} + 3;
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
+    const std::size_t mostLines =
+        options.linesPerChunk > 0 ? options.linesPerChunk : MostLinesIn(chunkSize);
 
     SharedRun run;
     TextPool texts(run.mutex, inFlight);
@@ -715,8 +778,8 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             // Fewer workers than asked for only make it slower; none, or no reading ahead, is a
             // run that cannot be made.
             if (running.Count() > 0) {
-                noThread =
-                    running.Start([&] { ReadAhead(run, source, ends, chunkSize, inFlight); });
+                noThread = running.Start(
+                    [&] { ReadAhead(run, source, ends, chunkSize, mostLines, inFlight); });
             }
             if (noThread) {
                 run.FailLocked(noThread);

@@ -172,6 +172,7 @@ void ConvertOneReport(ConversionJob& job, const ReportFeed& feed, const ReadingO
         ParallelOptions parallel;
         parallel.threads = options.threads;
         if (options.chunkSize > 0) parallel.chunkSize = options.chunkSize;
+        parallel.linesPerChunk = options.linesPerChunk;
         // GEDCOM writes some three times the report's bytes: chunks of a quarter hold its memory
         // to what the other outputs take.
         if (options.chunkSize == 0 && job.kind == OutputKind::Gedcom) parallel.chunkSize /= 4;

@@ -49,6 +49,7 @@ struct ReadingOptions {
     unsigned threads = 1;       // as ThreadsFor gives them: 1 reads line by line on this thread
     std::size_t chunkSize = 0;  // 0: the usual
     const std::atomic<bool>* stop = nullptr;
+    std::size_t linesPerChunk = 0;  // the most a chunk holds; 0: the usual
 };
 
 // The reading of every run: writes the headers, reads each report in turn as its version into
