@@ -2,6 +2,7 @@
 #include "parallel_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -132,13 +133,35 @@ std::size_t LastLineEnd(std::string_view bytes, LineEnds ends) {
     return found + 1 + (bytes[found + 1] == '\n' ? 1 : 0);
 }
 
+// How often c is in bytes. Every chunk is counted on the thread that reads ahead, which all the
+// others wait for: the counts are kept in lanes of a byte, which the compiler turns into a few
+// wide instructions for many bytes at once.
+std::size_t CountOf(std::string_view bytes, char c) {
+    constexpr std::size_t kLanes = 32;
+    constexpr std::size_t kMostRounds = 255;  // before a lane could overflow
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (bytes.size() - at >= kLanes) {
+        std::array<std::uint8_t, kLanes> lanes{};
+        const std::size_t rounds = std::min(kMostRounds, (bytes.size() - at) / kLanes);
+        for (std::size_t round = 0; round < rounds; ++round, at += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                lanes[lane] = static_cast<std::uint8_t>(lanes[lane] + (bytes[at + lane] == c));
+            }
+        }
+        for (std::uint8_t lane : lanes) count += lane;
+    }
+    for (; at < bytes.size(); ++at) count += bytes[at] == c ? 1u : 0u;
+    return count;
+}
+
 // Where a chunk of many short lines ends: after its most-th line end, when more follow it (so
 // that a CR's LF has been seen); npos when it holds no more than most. What a chunk's records
 // take grows with its lines as much as with its bytes: a report of tiny entries would otherwise
 // hold several times the memory of an ordinary one in every chunk in flight.
 std::size_t EndOfLines(std::string_view bytes, LineEnds ends, std::size_t most) {
     const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
-    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), lineEnd)) <= most) {
+    if (CountOf(bytes, lineEnd) <= most) {
         return std::string_view::npos;
     }
     std::size_t at = 0;
@@ -195,11 +218,14 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize,
     }
 }
 
-// True when the chunk's first line is longer than a chunk: as ReadChunk cuts them, that is a
-// chunk with no line end in its first chunkSize bytes.
-bool HoldsALongLine(std::string_view bytes, LineEnds ends, std::size_t chunkSize) {
+// True when the chunk holds a line longer than a chunk. As ReadChunk cuts them, such a line
+// begins its chunk, which then has no line end in its first chunkSize bytes; only the report's
+// last chunk (at its end) may also end in one, the report's last line, without its end.
+bool HoldsALongLine(std::string_view bytes, LineEnds ends, std::size_t chunkSize, bool last) {
     const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
-    return bytes.size() > chunkSize && std::memchr(bytes.data(), lineEnd, chunkSize) == nullptr;
+    if (bytes.size() <= chunkSize) return false;
+    if (std::memchr(bytes.data(), lineEnd, chunkSize) == nullptr) return true;
+    return last && bytes.size() - bytes.rfind(lineEnd) > chunkSize + 1;
 }
 
 std::int32_t AddCounts(std::int32_t a, std::int32_t b) {
@@ -577,7 +603,8 @@ void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::siz
             ReadChunk(source, ends, chunkSize, mostLines, carry, exhausted, chunk->bytes);
             if (chunk->bytes.size == 0) break;
             chunk->isFirst = std::exchange(first, false);
-            chunk->inOrder = HoldsALongLine(chunk->bytes.View(), ends, chunkSize);
+            chunk->inOrder =
+                HoldsALongLine(chunk->bytes.View(), ends, chunkSize, exhausted && carry.empty());
             std::lock_guard lock(run.mutex);
             run.chunks.push_back(std::move(chunk));
             run.work.notify_one();

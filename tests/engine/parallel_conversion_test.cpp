@@ -174,6 +174,8 @@ TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
         {"no last line end", entry + entry.substr(0, entry.size() - 4)},
         {"ends in a CR whose LF never comes", entry + "Gift\r"},
         {"a line longer than any chunk", entry + std::string(700 * 1024, 'y') + "\r\n" + entry},
+        {"a last line longer than any chunk, without its end",
+         entry + entry + std::string(700 * 1024, 'y')},
         {"only line ends", "\r\n\r\n\r\r\n"},
         {"printed from DOS", test::ReadFileBytes(VOK_FIXTURES "/sdb2_dos_pages.txt")},
     };
