@@ -30,7 +30,8 @@ void WriteAll(std::FILE* file, std::string_view bytes) {
 
 }  // namespace
 
-void CommentOverflow::TakeOver(std::string& kommentar, const ScratchPlace* place) {
+void CommentOverflow::TakeOver(std::string& kommentar, bool spaced, std::string_view line,
+                               const ScratchPlace* place) {
     if (!file_) {
         const ScratchPlace system;
         const ScratchPlace& where = place != nullptr ? *place : system;
@@ -41,9 +42,28 @@ void CommentOverflow::TakeOver(std::string& kommentar, const ScratchPlace* place
             throw std::system_error(make_error_code(FileError::ScratchSpaceFull), "scratch file");
         }
     }
-    WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
-    size_ = kommentar.size() - kKeptInMemory;
-    kommentar.resize(kKeptInMemory);
+    // What memory holds is filled exactly, never grown past it and shrunk again: that would
+    // hold the comment twice for a moment, and the line with it.
+    if (kommentar.size() > kKeptInMemory) {  // a marker put in front took it past
+        WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
+        size_ = kommentar.size() - kKeptInMemory;
+        kommentar.resize(kKeptInMemory);
+        kommentar.shrink_to_fit();
+    } else {
+        kommentar.reserve(kKeptInMemory);
+    }
+    std::size_t room = kKeptInMemory - kommentar.size();
+    if (spaced && room > 0) {
+        kommentar += ' ';
+        --room;
+    } else if (spaced) {
+        WriteAll(file_.get(), " ");
+        ++size_;
+    }
+    const std::string_view held = line.substr(0, room);
+    kommentar.append(held);
+    WriteAll(file_.get(), line.substr(held.size()));
+    size_ += line.size() - held.size();
 }
 
 void CommentOverflow::AppendLine(std::string_view line) {
@@ -84,12 +104,13 @@ void AppendComment(ReaderState& state, std::string_view line) {
         return;
     }
     std::string& kommentar = state.record.Kommentar;
-    if (!kommentar.empty() || state.PendingDateMarkers > 0) kommentar += ' ';
-    kommentar.append(line);
-    if (kommentar.size() > CommentOverflow::kKeptInMemory) {
-        state.overflow.TakeOver(kommentar, state.scratchPlace);
-        kommentar.shrink_to_fit();
+    const bool spaced = !kommentar.empty() || state.PendingDateMarkers > 0;
+    if (kommentar.size() + (spaced ? 1 : 0) + line.size() > CommentOverflow::kKeptInMemory) {
+        state.overflow.TakeOver(kommentar, spaced, line, state.scratchPlace);
+        return;
     }
+    if (spaced) kommentar += ' ';
+    kommentar.append(line);
 }
 
 void WriteRecord(ReaderState& state, RecordSink& sink) {

@@ -34,10 +34,12 @@ public:
     static constexpr std::size_t kKeptInMemory = 16 * 1024 * 1024;
 
     bool Empty() const { return size_ == 0; }
-    // Moves what Kommentar holds past the bytes kept in memory to a scratch file made where
-    // place says (the temporary folder only, when null). Throws std::system_error when none can
-    // be made or it cannot be written: the comment would be lost.
-    void TakeOver(std::string& kommentar, const ScratchPlace* place);
+    // Appends a space (when spaced) and the line to Kommentar, which they take past the bytes
+    // kept in memory: what does not fit goes to a scratch file made where place says (the
+    // temporary folder only, when null). Throws std::system_error when none can be made or it
+    // cannot be written: the comment would be lost.
+    void TakeOver(std::string& kommentar, bool spaced, std::string_view line,
+                  const ScratchPlace* place);
     // Appends a space and the line. Only when not Empty(). Throws as TakeOver does.
     void AppendLine(std::string_view line);
     // Appends the bytes held to kommentar and empties the overflow. Throws std::system_error when
