@@ -12,6 +12,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -150,10 +151,10 @@ Vok::Vok(QWidget* parent, BrowseFileSystem* files)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(ToQt(kWindowCaption));
-    // The same picture as the desktop's icon, in every size it has.
+    // The same picture as the desktop's icon, in every size the build made of it.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/vok-%1.png").arg(size));
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
     setWindowIcon(icon);
     setFont(DesignFont(true));
     PaintLightGrey(this);

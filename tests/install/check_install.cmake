@@ -1,8 +1,9 @@
 # Installs the build into PREFIX and checks what a Linux system gets: the programs, the menu
 # entry (desktop-file-validate), the icons, the manual page (man --warnings) and the licence.
 # Run as cmake -DBUILD_DIR= -DCONFIG= -DPREFIX= -DWINDOW=0|1 -DSOURCE_DIR= -DBINDIR= -DDATADIR=
-# -DMANDIR= -DDOCDIR= -P check_install.cmake, the four folders as configured (bin, share,
-# share/man and share/doc/vok by default) and relative to PREFIX.
+# -DMANDIR= -DDOCDIR= -DICON_SIZES= -P check_install.cmake, the four folders as configured (bin,
+# share, share/man and share/doc/vok by default) and relative to PREFIX, ICON_SIZES the rendered
+# icons' sizes with "," between them.
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
@@ -31,10 +32,11 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
 endif()
 
-set(icon_sizes 16 32 48 64 128 256)
+string(REPLACE "," ";" icon_sizes "${ICON_SIZES}")
 set(expected ${BINDIR}/vok-convert ${MANDIR}/man1/vok-convert.1 ${DOCDIR}/LICENSE)
 if(WINDOW)
-  list(APPEND expected ${BINDIR}/vok ${DATADIR}/applications/vok.desktop)
+  list(APPEND expected ${BINDIR}/vok ${DATADIR}/applications/vok.desktop
+       ${DATADIR}/icons/hicolor/scalable/apps/vok.svg)
   foreach(size IN LISTS icon_sizes)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/vok.png)
   endforeach()
@@ -103,6 +105,14 @@ if(WINDOW)
       endif()
     endif()
   endforeach()
+  set(scalable "${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/vok.svg")
+  if(EXISTS "${scalable}")
+    file(SHA256 "${scalable}" installed_hash)
+    file(SHA256 "${SOURCE_DIR}/resources/vok.svg" source_hash)
+    if(NOT installed_hash STREQUAL source_hash)
+      fail("scalable/apps/vok.svg differs from the repository's resources/vok.svg")
+    endif()
+  endif()
 endif()
 
 set(licence "${PREFIX}/${DOCDIR}/LICENSE")
