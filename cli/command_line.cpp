@@ -6,6 +6,7 @@
 
 #include "conversion.h"
 #include "file_names.h"
+#include "vok_version.h"
 
 namespace vok::cli {
 
@@ -175,7 +176,7 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& arguments
 std::u8string_view UsageText() { return kUsage; }
 
 std::u8string VersionText() {
-    const std::string version = VOK_VERSION;
+    const std::string version = VOK_VERSION_TEXT;
     return u8"vok-convert (Vok) " + std::u8string(version.begin(), version.end()) + u8"\n";
 }
 

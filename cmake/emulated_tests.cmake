@@ -8,7 +8,7 @@ endif()
 # Without wine no test of this build can run: the suites are left out.
 set(vok_no_emulator FALSE)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  vok_test_needs(vok_have_emulator "the tests of the Windows build" "wine wine64" "wine")
+  vok_test_needs(vok_have_emulator "the tests of the Windows build" wine)
   set(vok_no_emulator TRUE)
   return()
 endif()

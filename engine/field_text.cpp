@@ -220,35 +220,39 @@ void DecodeReportText(std::u32string& codes, std::string_view bytes) {
     DecideMarked(codes, set);
 }
 
-// Text that is plain Windows-1252 (no byte 0x80-0x9F, no control character) and needs no
-// casing: most fields are, and they are encoded byte by byte.
-bool IsPlainWindows1252(std::string_view text, Casing casing) {
+// Text printed in capitals is cased unless it has a small letter too.
+bool NeedsNoCasing(std::string_view text) {
     bool hasUpper = false;
     bool hasLower = false;
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) return false;
         hasUpper |= LowerCp1252(c) != c;
         hasLower |= UpperCp1252(c) != c;
     }
-    return casing == Casing::AsWritten || hasLower || !hasUpper;
+    return hasLower || !hasUpper;
 }
 
-// Bytes below 0x80 are themselves; 0xA0-0xFF are U+00A0-U+00FF, two bytes each.
-void AppendPlainWindows1252(std::string& out, std::string_view text) {
+// Text that is plain Windows-1252 (no byte 0x80-0x9F, no control character) is encoded byte by
+// byte as it is looked at, in one pass: bytes below 0x80 are themselves, 0xA0-0xFF U+00A0-U+00FF
+// in two bytes each. Most fields are. At the first byte that is not, out is put back as it was
+// and false returned.
+bool AppendPlainWindows1252(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     out.resize(start + 2 * text.size());
     char* to = out.data() + start;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
+        if (byte >= 0x20 && byte < 0x7F) {
             *to++ = c;
-        } else {
+        } else if (byte >= 0xA0) {
             *to++ = static_cast<char>(0xC0 | (byte >> 6));
             *to++ = static_cast<char>(0x80 | (byte & 0x3F));
+        } else {
+            out.resize(start);
+            return false;
         }
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
 }
 
 }  // namespace
@@ -256,8 +260,8 @@ void AppendPlainWindows1252(std::string& out, std::string_view text) {
 void AppendFieldText(std::string& out, std::string_view field, std::u32string& codes,
                      Casing casing) {
     field = Trim(field);
-    if (IsPlainWindows1252(field, casing)) {
-        AppendPlainWindows1252(out, field);
+    if ((casing == Casing::AsWritten || NeedsNoCasing(field)) &&
+        AppendPlainWindows1252(out, field)) {
         return;
     }
     DecodeReportText(codes, field);

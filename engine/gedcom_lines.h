@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,7 @@ public:
 
     // A line with no value, or one whose value is written as it is (a pointer).
     void Raw(char level, std::string_view tag, std::string_view value = {}) {
+        if (PutLine(level, tag, value)) return;
         Start(level, tag);
         if (!value.empty()) {
             writer_.Write(' ');
@@ -99,6 +101,7 @@ public:
             return;
         }
         if (version_ == GedcomVersion::V70) {
+            if (value.front() != '@' && PutLine(level, tag, value)) return;
             Start(level, tag);
             writer_.Write(' ');
             if (value.front() == '@') writer_.Write('@');  // 7.0 doubles only a leading "@"
@@ -119,6 +122,7 @@ public:
             if (tag != "CONC" && tag != "CONT") ++level;  // CONC belongs to what CONT continues
             tag = cut.atSpace ? "CONT" : "CONC";
         }
+        if (PutLine(level, tag, value)) return;
         Start(level, tag);
         writer_.Write(' ');
         writer_.Write(value);
@@ -126,6 +130,26 @@ public:
     }
 
 private:
+    // A record writes a dozen lines or more: a line that fits in the writer's block, as nearly
+    // every one does, is put there in one go, "level tag value" and its line end (no value: no
+    // space). False where it does not fit: it is then written piece by piece.
+    bool PutLine(char level, std::string_view tag, std::string_view value) {
+        const std::size_t size =
+            2 + tag.size() + (value.empty() ? 0 : 1 + value.size()) + kLineEnd.size();
+        return writer_.WriteInBlock(size, 0, [&](char* to) {
+            *to++ = level;
+            *to++ = ' ';
+            std::memcpy(to, tag.data(), tag.size());
+            to += tag.size();
+            if (!value.empty()) {
+                *to++ = ' ';
+                std::memcpy(to, value.data(), value.size());
+                to += value.size();
+            }
+            std::memcpy(to, kLineEnd.data(), kLineEnd.size());
+        });
+    }
+
     void Start(char level, std::string_view tag) {
         writer_.Write(level);
         writer_.Write(' ');

@@ -27,11 +27,21 @@ std::size_t FirstLoneLineFeed(const char* bytes, std::size_t size, char previous
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i lineFeeds = _mm_set1_epi8(kLineFeed);
     const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    // The LFs of sixteen bytes from here on that no CR stands right before, as set bytes.
+    const auto loneAt = [&](std::size_t here) {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + here));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + here - 1));
+        return _mm_andnot_si128(_mm_cmpeq_epi8(before, carriageReturns),
+                                _mm_cmpeq_epi8(now, lineFeeds));
+    };
+    // Nearly always there is none: 64 bytes are passed over with one test.
+    for (; i + 64 <= size; i += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(loneAt(i), loneAt(i + 16)),
+                                         _mm_or_si128(loneAt(i + 32), loneAt(i + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
     for (; i + 16 <= size; i += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
-        const auto lone = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(
-            _mm_cmpeq_epi8(before, carriageReturns), _mm_cmpeq_epi8(here, lineFeeds))));
+        const auto lone = static_cast<unsigned>(_mm_movemask_epi8(loneAt(i)));
         if (lone != 0) return i + static_cast<std::size_t>(std::countr_zero(lone));
     }
 #endif

@@ -54,13 +54,16 @@ LineEnds LineEndsOf(std::string_view report) {
 }
 
 LineReader::LineReader(ByteSource source)
-    : source_(std::move(source)), block_(std::make_unique_for_overwrite<IoBlock>()) {
+    : source_(std::move(source)),
+      block_(std::make_unique_for_overwrite<IoBlock>()),
+      lineEndBits_(std::make_unique_for_overwrite<std::uint64_t[]>(kPieces)) {
     if (!source_) exhausted_ = true;
 }
 
 void LineReader::SetLineEnds(LineEnds ends) {
     lineEnd_ = ends == LineEnds::LineFeed ? kLineFeed : kCarriageReturn;
     pairsWithLineFeed_ = ends == LineEnds::CarriageReturn;
+    MarkLineEnds();
     FindLineEndsFrom(begin_);
 }
 
@@ -70,8 +73,17 @@ bool LineReader::Fill() {
     // A source that claims more than it was given room for is taken at its capacity.
     end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
     if (end_ == 0) exhausted_ = true;
+    MarkLineEnds();
     FindLineEndsFrom(0);
     return end_ > 0;
+}
+
+void LineReader::MarkLineEnds() {
+    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut at end_.
+    for (std::size_t piece = 0; piece < end_; piece += kPiece) {
+        lineEndBits_[piece / kPiece] =
+            LineEndsIn(block_->bytes + piece, lineEnd_) & FirstBytes(end_ - piece);
+    }
 }
 
 void LineReader::FindLineEndsFrom(std::size_t offset) {
@@ -81,15 +93,7 @@ void LineReader::FindLineEndsFrom(std::size_t offset) {
         return;
     }
     piece_ = offset / kPiece * kPiece;
-    lineEnds_ = LineEndsIn(block_->bytes + piece_, lineEnd_) & FirstBytes(end_ - piece_) &
-                ~FirstBytes(offset - piece_);
-}
-
-bool LineReader::FindLineEndsInNextPiece() {
-    if (piece_ + kPiece >= end_) return false;
-    piece_ += kPiece;
-    lineEnds_ = LineEndsIn(block_->bytes + piece_, lineEnd_) & FirstBytes(end_ - piece_);
-    return true;
+    lineEnds_ = lineEndBits_[piece_ / kPiece] & ~FirstBytes(offset - piece_);
 }
 
 bool LineReader::AtEndOfBlock() {

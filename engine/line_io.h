@@ -49,14 +49,23 @@ private:
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
     bool Fill();
-    // Line ends are found 64 bytes at a time, a bit for each line end in one go: cheaper than a
-    // search for each line's end, as lines are short.
+    // The line ends of a whole block are marked as it is filled, a bit for each, 64 bytes to a
+    // word: one pass that the compiler keeps in vector registers, cheaper than a search for each
+    // line's end, as lines are short. Reading a line then only takes the next bit.
     static constexpr std::size_t kPiece = 64;
+    static constexpr std::size_t kPieces = kBlockSize / kPiece;
+    void MarkLineEnds();
     void FindLineEndsFrom(std::size_t offset);
-    bool FindLineEndsInNextPiece();
+    bool FindLineEndsInNextPiece() {
+        if (piece_ + kPiece >= end_) return false;
+        piece_ += kPiece;
+        lineEnds_ = lineEndBits_[piece_ / kPiece];
+        return true;
+    }
 
     ByteSource source_;
     std::unique_ptr<IoBlock> block_;
+    std::unique_ptr<std::uint64_t[]> lineEndBits_;  // the block's line ends, none past end_
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t piece_ = 0;  // where the piece of the block that lineEnds_ covers starts
@@ -76,6 +85,22 @@ struct NumberHole {
     std::int32_t number = 0;
 };
 
+// A string's storage holds at least 16 bytes where its capacity is 15 or more (the capacity and
+// the closing NUL), as it always is in the library Vok is built with: a field of up to 16 bytes
+// is then copied as 16 in one move, without a call, where the 16 bytes at to are free to be
+// written; those past the field's end are written over by what follows. Any other field is
+// copied as it is long. The end of the field at to.
+inline constexpr std::size_t kShortField = 16;
+
+inline char* PutField(char* to, const std::string& field) {
+    if (field.size() <= kShortField && field.capacity() + 1 >= kShortField) {
+        std::memcpy(to, field.data(), kShortField);
+    } else if (!field.empty()) {
+        std::memcpy(to, field.data(), field.size());
+    }
+    return to + field.size();
+}
+
 // Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The
 // sink is called on a thread of the writer's own, one call at a time, while the next block fills;
 // or, when told so, on the caller's thread (for writing into memory).
@@ -91,9 +116,16 @@ public:
 
     void Write(std::string_view text);
     void Write(char c);
+    // Writes a field of a record: as Write does, a short one without a call (PutField).
+    void WriteField(const std::string& field);
     // Writes text as change gives it: change(to, text) puts text.size() bytes at to.
     template <typename Change>
     void WriteChanged(std::string_view text, Change change);
+    // Where count bytes and slack more fit in the block: put(to) puts count bytes at to, and
+    // true; it may write over the slack bytes after them, which stay unwritten. Else nothing is
+    // written and false: the caller writes the bytes piece by piece.
+    template <typename Put>
+    bool WriteInBlock(std::size_t count, std::size_t slack, Put put);
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view text);
     // Writes a whole text without copying it: text changes places with one written earlier and
@@ -162,6 +194,15 @@ inline void LineWriter::Write(std::string_view text) {
     WritePastBlock(text);
 }
 
+inline void LineWriter::WriteField(const std::string& field) {
+    if (Fits(field.size() + kShortField)) {
+        PutField(block_->bytes + used_, field);
+        used_ += field.size();
+        return;
+    }
+    Write(std::string_view(field));
+}
+
 inline void LineWriter::Write(char c) {
     if (Fits(1)) {
         block_->bytes[used_++] = c;
@@ -180,6 +221,14 @@ void LineWriter::WriteChanged(std::string_view text, Change change) {
     std::string changed(text.size(), '\0');  // it goes through the block in pieces
     change(changed.data(), text);
     WritePastBlock(changed);
+}
+
+template <typename Put>
+bool LineWriter::WriteInBlock(std::size_t count, std::size_t slack, Put put) {
+    if (count > room_ || !Fits(count + slack)) return false;
+    put(block_->bytes + used_);
+    used_ += count;
+    return true;
 }
 
 inline void LineWriter::WriteLine(std::string_view text) {

@@ -2,6 +2,7 @@
 #include "output_formats.h"
 
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -17,8 +18,23 @@ constexpr std::string_view kExportHeading = "Fornlid - Vok.Exe";
 constexpr char kTableSeparator = ';';
 constexpr char kExportSeparator = '\\';
 
+// A row nearly always fits in what is left of the block: it is put there in one go, with one
+// test of the room for the whole row rather than one for each field and separator.
 void WriteTableRow(LineWriter& table, const DeathRecord& record) {
-    for (const std::string* field : FieldsOf(record)) {
+    const auto fields = FieldsOf(record);
+    std::size_t size = fields.size() + 2;  // a separator after each field, CR LF
+    for (const std::string* field : fields) size += field->size();
+    // Room for the last field's 16 bytes too, of which only its own stay.
+    const bool written = table.WriteInBlock(size, kShortField, [&fields](char* to) {
+        for (const std::string* field : fields) {
+            to = PutField(to, *field);
+            *to++ = kTableSeparator;
+        }
+        *to++ = '\r';
+        *to = '\n';
+    });
+    if (written) return;
+    for (const std::string* field : fields) {
         table.Write(*field);
         table.Write(kTableSeparator);
     }
@@ -37,13 +53,13 @@ void WriteExportName(LineWriter& writer, ReportVersion version, const std::strin
     if (version == ReportVersion::Sdb1) {
         writer.WriteChanged(field, CapitaliseWordsInto);
     } else {
-        writer.Write(field);
+        writer.WriteField(field);
     }
     writer.Write(kExportSeparator);
 }
 
-void WriteExportColumn(LineWriter& writer, std::string_view text) {
-    writer.Write(text);
+void WriteExportColumn(LineWriter& writer, const std::string& text) {
+    writer.WriteField(text);
     writer.Write(kExportSeparator);
 }
 
@@ -76,23 +92,23 @@ void WriteExportLine(LineWriter& writer, ReportVersion version, const DeathRecor
 void WriteNotesLine(LineWriter& writer, const DeathRecord& record, std::int32_t number) {
     writer.WriteRecordNumber(number);
     writer.Write(":Personnr: ");
-    writer.Write(record.Personnr);
+    writer.WriteField(record.Personnr);
     writer.Write(
         "@#D\xF6"
         "dadress: ");
-    writer.Write(record.Adress);
+    writer.WriteField(record.Adress);
     writer.Write(' ');
-    writer.Write(record.Postnr);
+    writer.WriteField(record.Postnr);
     writer.Write(' ');
-    writer.Write(record.Ort);
+    writer.WriteField(record.Ort);
     writer.Write(
         "@#Kyrkobokf\xF6"
         "rd: ");
-    writer.Write(record.Kyrkobokf);
+    writer.WriteField(record.Kyrkobokf);
     writer.Write("@#Mantalsskriven: ");
-    writer.Write(record.Mantalskr);
+    writer.WriteField(record.Mantalskr);
     writer.Write("@#Kommentar: ");
-    writer.Write(record.Kommentar);
+    writer.WriteField(record.Kommentar);
     writer.Write("@#");
     writer.EndLine();
 }
@@ -146,8 +162,8 @@ void WriteTrailer(ConversionJob& job) {
 }
 
 bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
-    return WriteUnlessRepeat(Format(), repeats, keyRoom, output, notes, scratch, {&identifiers},
-                             finished, number, [this](const PersonKey& key) { met.Add(key); });
+    return WriteUnlessRepeat(Format(), repeats, keyRoom, output, notes, scratch, Uids(), finished,
+                             number, [this](const PersonKey& key) { met.Add(key); });
 }
 
 }  // namespace vok

@@ -57,19 +57,14 @@ bool AssignCommonDate(std::string& target, std::string_view date) {
 // Five characters become 'abc de', in place.
 void NormalisePostcodeInPlace(std::string& postnr) {
     if (postnr.size() != 5) return;
-    postnr.resize(6);
-    postnr[5] = postnr[4];
+    postnr.push_back(postnr[4]);  // grows in place, where resize goes out of line
     postnr[4] = postnr[3];
     postnr[3] = ' ';
 }
 
 }  // namespace
 
-std::string_view CleanReportLine(std::string_view line) {
-    // Most lines need nothing done: neither end is a space or a control character to strip.
-    auto stripped = [](char c) { return c == ' ' || IsLineControl(c); };
-    if (!line.empty() && !stripped(line.front()) && !stripped(line.back())) return line;
-
+std::string_view detail::CleanReportLineEnds(std::string_view line) {
     std::string_view text = Trim(line);
     while (!text.empty() && IsLineControl(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsLineControl(text.back())) text.remove_suffix(1);
@@ -180,24 +175,26 @@ void ApplyAddressLine(std::string_view line, DeathRecord& record) {
 }
 
 void SplitPostalLine(std::string_view line, DeathRecord& record) {
-    std::size_t space = InStr(line, " ");
-    if (space == 0) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) {
         record.Ort.assign(line);
         record.Postnr.clear();
         return;
     }
-    record.Postnr.assign(Trim(Left(line, space - 1)));
-    if (!IsNumericText(record.Postnr)) return;
+    // What stands before the first space holds no space to trim; nor does the token below.
+    const std::string_view code = line.substr(0, space);
+    record.Postnr.assign(code);
+    if (!IsNumericText(code)) return;
 
     // The code may be printed in two groups, '123 45': take one more numeric token when a
     // town follows it.
-    std::string_view rest = Trim(Mid(line, space + 1));
-    std::size_t nextSpace = InStr(rest, " ");
-    if (nextSpace != 0) {
-        std::string_view token = Trim(Left(rest, nextSpace - 1));
+    std::string_view rest = Trim(line.substr(space + 1));
+    const std::size_t nextSpace = rest.find(' ');
+    if (nextSpace != std::string_view::npos) {
+        const std::string_view token = rest.substr(0, nextSpace);
         if (IsNumericText(token)) {
             record.Postnr.append(token);
-            rest = Trim(Mid(rest, nextSpace + 1));
+            rest = Trim(rest.substr(nextSpace + 1));
         }
     }
     record.Ort.assign(rest);

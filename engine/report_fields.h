@@ -8,8 +8,28 @@
 
 namespace vok {
 
-// Trims spaces, strips the runs of TAB, LF, FF and CR at both ends, trims again.
-std::string_view CleanReportLine(std::string_view line);
+namespace detail {
+
+// A space or a control character that a line's ends are cleaned of. Nearly every byte is above
+// the space, which the first test tells.
+constexpr bool IsStrippedAtLineEnd(char c) {
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r');
+}
+
+std::string_view CleanReportLineEnds(std::string_view line);
+
+}  // namespace detail
+
+// Trims spaces, strips the runs of TAB, LF, FF and CR at both ends, trims again. Made for every
+// line: the test whether there is anything to do is inline, as most lines need nothing done.
+inline std::string_view CleanReportLine(std::string_view line) {
+    if (!line.empty() && !detail::IsStrippedAtLineEnd(line.front()) &&
+        !detail::IsStrippedAtLineEnd(line.back())) {
+        return line;
+    }
+    return detail::CleanReportLineEnds(line);
+}
 
 // An optional sign, digits and at most one decimal point ("." or ","), surrounding spaces ignored.
 bool IsNumericText(std::string_view text);

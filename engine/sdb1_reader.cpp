@@ -16,7 +16,11 @@ bool HasLoweredAt(std::string_view line, std::size_t position, std::string_view 
     return StartsWithLowered(Mid(line, position), letters);
 }
 
-bool IsIdentityLine(std::string_view line) { return line.size() == 13 && InStr(line, "-") == 9; }
+// The ninth character is a hyphen, and the first: tested in that order, as nearly every line of
+// thirteen characters that is no identity number has no hyphen there.
+bool IsIdentityLine(std::string_view line) {
+    return line.size() == 13 && line[8] == '-' && InStr(line, "-") == 9;
+}
 
 // D?d: the second letter is not looked at, so both spellings of the o-umlaut (and any
 // other byte) match.

@@ -13,6 +13,7 @@
 
 #include "file_names.h"
 #include "text_file_lines.h"
+#include "vok_version.h"
 #include "windows1252.h"
 
 namespace vok {

@@ -24,7 +24,7 @@ struct ProductInfo {
     std::filesystem::path programFolder{};
 };
 
-// The values of this build: "Vok.Exe", 3.0, the configured closing notice.
+// The values of this build: "Vok.Exe", the version of vok_version.h, the configured closing notice.
 ProductInfo ThisProduct();
 
 // The year of a moment's local calendar date in four digits ("1998"): the about line's year. Taken

@@ -1,4 +1,4 @@
-# The Debian package vok_3.0-1_amd64.deb, made by CPack from what `cmake --install` puts in /usr
+# The Debian package vok_VERSION-1_amd64.deb (VERSION of project()), made by CPack from what `cmake --install` puts in /usr
 # (scripts/package-deb builds it). Debian's own files are added in the staging folder by
 # deb_staging.cmake, so a plain `cmake --install` stays as it was.
 

@@ -178,6 +178,9 @@ function(split_overlapping report)
   endforeach()
 endfunction()
 
+# The cases. CMakeLists.txt makes a test of each from its first line, which reads
+# elseif(CASE STREQUAL "name"), with " AND TARGET_WINDOWS" or " AND NOT TARGET_WINDOWS" for a case
+# of one system only; a case written otherwise stops the configure.
 if(CASE STREQUAL "help")
   run(--help)
   expect_status(0)
@@ -284,7 +287,7 @@ elseif(CASE STREQUAL "name_outside_ansi")
   expect_file(ut€ł.ant "Fornlid - Vok.Exe${CRLF}${native_dir}${SEP}ut${EURO}?.ant${CRLF}${CRLF}${CRLF}1:Personnr: 19010203-1234@#D${OE}dadress: Storgatan 5 123 45 Storby@#Kyrkobokf${OE}rd: @#Mantalsskriven: @#Kommentar: Gift@#${CRLF}")
   expect_file("${report}" "${SDB2_REPORT}")
 
-elseif(CASE STREQUAL "redirected_code_page")
+elseif(CASE STREQUAL "redirected_code_page" AND TARGET_WINDOWS)
   # In cmd, in a console (script gives wine a terminal, and so a console), output redirected to a
   # file comes in the console's code page as chcp set it: "ä" of "Användning" as cmd's tools read
   # it. Without a console (every other case here) it is UTF-8.
@@ -315,7 +318,7 @@ elseif(CASE STREQUAL "redirected_code_page")
     endif()
   endforeach()
 
-elseif(CASE STREQUAL "drive_relative")
+elseif(CASE STREQUAL "drive_relative" AND TARGET_WINDOWS)
   # "Z:in.txt": the current folder of drive Z, which is this folder here.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   string(SUBSTRING "${native_dir}" 0 2 drive)
@@ -324,14 +327,14 @@ elseif(CASE STREQUAL "drive_relative")
   expect_message("1 post skriven till ${drive}ut.txt")
   expect_file(ut.txt "${TABLE_HEADER}${SDB2_ROW}")
 
-elseif(CASE STREQUAL "long_name_prefix")
+elseif(CASE STREQUAL "long_name_prefix" AND TARGET_WINDOWS)
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   run("\\\\?\\${native_dir}\\in.txt" "\\\\?\\${native_dir}\\ut.frl")
   expect_status(0)
   expect_message("1 post skriven till \\\\?\\${native_dir}\\ut.frl och \\\\?\\${native_dir}\\ut.ant")
   expect_header_name(ut.frl "\\\\?\\${native_dir}\\ut.frl")
 
-elseif(CASE STREQUAL "output_is_input_spelt_otherwise")
+elseif(CASE STREQUAL "output_is_input_spelt_otherwise" AND TARGET_WINDOWS)
   # Case, "/" for "\\", a long-name prefix, a detour: the report is never written over.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   file(MAKE_DIRECTORY "${dir}/sub")
@@ -516,7 +519,7 @@ elseif(CASE STREQUAL "version_mismatch")
   endif()
   expect_file(ut.txt "${TABLE_HEADER}")
 
-elseif(CASE STREQUAL "scratch_space_full")
+elseif(CASE STREQUAL "scratch_space_full" AND NOT TARGET_WINDOWS)
   # A record too long for memory goes to a scratch file in the temporary folder; where that
   # cannot grow, the reason is the temporary space, not the output's disk, and nothing is written.
   # The comment passes the 16 MiB kept in memory by more than the limit on file sizes.
@@ -532,7 +535,27 @@ elseif(CASE STREQUAL "scratch_space_full")
   expect_message("ut.txt skrevs inte (det tillfälliga utrymmet tog slut (en post var för lång för minnet och skrevs undan i den tillfälliga mappen)); den tidigare filen är orörd")
   expect_file(ut.txt "tidigare\r\n")
 
-elseif(CASE STREQUAL "disk_full")
+elseif(CASE STREQUAL "gedcom_no_temporary_folder" AND NOT TARGET_WINDOWS)
+  # A GEDCOM file of more persons than memory holds for its identifiers keeps them in a scratch
+  # file in the temporary folder until it is whole; without that folder nothing is written, and
+  # the reason says where to look.
+  string(REPEAT "${SDB2_REPORT}" 5000 report)
+  file(WRITE "${dir}/in.txt" "${report}")
+  set(report "")
+  file(WRITE "${dir}/ut.ged" "tidigare\r\n")
+  set(ENV{TMPDIR} "${dir}/saknas")
+  run(in.txt ut.ged)
+  unset(ENV{TMPDIR})
+  expect_status(3)
+  expect_message("ut.ged skrevs inte (ingen fil kunde göras i den tillfälliga mappen för personernas identifierare; finns mappen som TEMP eller TMPDIR anger?); den tidigare filen är orörd")
+  expect_file(ut.ged "tidigare\r\n")
+  file(GLOB left "${dir}/*")
+  list(LENGTH left count)
+  if(NOT count EQUAL 2)
+    fail("files left: ${left}")
+  endif()
+
+elseif(CASE STREQUAL "disk_full" AND NOT TARGET_WINDOWS)
   # A file may grow only so far (as on a full disk): the new table is not put in place, the
   # earlier file of its name stays as it was, no temporary file is left, and the message says so,
   # with the limit as the reason.
@@ -627,7 +650,7 @@ elseif(CASE STREQUAL "empty_report")
   expect_status(0)
   expect_message("1 post skriven till alla.txt (0 upprepningar utelämnade ur 2 rapporter); rapporten tom.txt innehöll inga poster som Vok känner igen")
 
-elseif(CASE STREQUAL "dangling_link")
+elseif(CASE STREQUAL "dangling_link" AND NOT TARGET_WINDOWS)
   # The output is a symbolic link into a folder that is not there: where it leads is named.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")
   file(CREATE_LINK "borta/ut.txt" "${dir}/ut.txt" SYMBOLIC)
@@ -638,7 +661,7 @@ elseif(CASE STREQUAL "dangling_link")
     fail("the folder the link leads into was made")
   endif()
 
-elseif(CASE STREQUAL "stopped")
+elseif(CASE STREQUAL "stopped" AND NOT TARGET_WINDOWS)
   # A signal while the run waits for a reader of its output (a FIFO): it stops (5), and nothing
   # is put in place; the earlier notes file stays, and no temporary file is left.
   file(WRITE "${dir}/in.txt" "${SDB2_REPORT}")

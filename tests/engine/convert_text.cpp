@@ -1,10 +1,11 @@
 // Test helper: converts reports held in memory through the run's own reading, with no disk
-// involved.
+// involved (but for the scratch file of a GEDCOM file's identifier log).
 #include "convert_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -48,7 +49,20 @@ ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& r
         job.gedcom = run.gedcom;
         job.outputHeaderName = run.outputHeaderName;
         job.notesHeaderName = run.notesHeaderName;
+        if (run.logIdentifiers) job.identifierLog.emplace();
         result.whole = ConvertReports(job, feeds, run.reading, result.reports);
+        if (result.whole && job.identifierLog) {
+            const std::error_code error = job.identifierLog->LaterOccurrences(
+                [&](std::uint64_t at, const Uuid& uuid) {
+                    const std::array<char, 36> text = UidTextOf(uuid, run.gedcom);
+                    EXPECT_LE(at + text.size(), result.output.size());
+                    result.output.replace(at, text.size(), text.data(), text.size());
+                    return std::error_code();
+                },
+                run.reading.threads);
+            EXPECT_FALSE(error) << error.message();
+            result.whole = !error;
+        }
         result.recordsWritten = job.recordsWritten;
         result.repeatsLeftOut = job.repeatsLeftOut;
     }

@@ -1,5 +1,5 @@
 // Test helper: converts reports held in memory through the run's own reading, with no disk
-// involved.
+// involved (but for the scratch file of a GEDCOM file's identifier log).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +50,9 @@ struct TextRun {
     std::size_t most = std::numeric_limits<std::size_t>::max();  // bytes a read gives at most
     std::string outputHeaderName = "ut.frl";
     std::string notesHeaderName = "ut.ant";
+    // GEDCOM: the identifiers kept in an IdentifierLog and the later occurrences' UIDs written
+    // into the whole output afterwards, as a run into a file does; else in the register in memory.
+    bool logIdentifiers = false;
 };
 
 // The lines of a report, each ended with CR LF as the printer writes them.

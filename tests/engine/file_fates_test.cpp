@@ -412,6 +412,10 @@ TEST(FileErrorWords, EachReasonSaysWhatToDo) {
         {FileError::FolderNotWritable, u8"du f\u00e5r inte skriva i mappen",
          u8"v\u00e4lj en annan mapp"},
         {std::make_error_code(std::errc::permission_denied), u8"du saknar beh\u00f6righet", u8""},
+        // The scratch files are the temporary folder's, not the output's disk.
+        {FileError::IdentifierSpaceFull, u8"det tillf\u00e4lliga utrymmet tog slut",
+         u8"identifierare"},
+        {FileError::NoScratchFile, u8"den tillf\u00e4lliga mappen", u8"TEMP eller TMPDIR"},
     };
     for (const auto& c : cases) {
         const std::u8string words = DescribeFileError(c.error);
@@ -428,6 +432,10 @@ TEST(FileErrorWords, EachReasonSaysWhatToDo) {
     // Still a denied access to whoever asks the system's way.
     EXPECT_EQ(std::error_code(FileError::ReadOnlyFile), std::errc::permission_denied);
     EXPECT_EQ(std::error_code(FileError::FolderNotWritable), std::errc::permission_denied);
+    // A full temporary disk is a full disk, but never said to be the output's.
+    EXPECT_EQ(std::error_code(FileError::IdentifierSpaceFull), std::errc::no_space_on_device);
+    EXPECT_EQ(DescribeFileError(FileError::IdentifierSpaceFull).find(u8"disken \u00e4r full"),
+              std::u8string::npos);
 }
 
 // Runs onto one export name at once each put their pair in place in one piece: afterwards the

@@ -742,7 +742,8 @@ TEST(GedcomRecord, AWholeNumberWithATabIsTheSamePerson) {
 
 // Every INDI of a file has its own identifier: a person printed twice, in one report or in two
 // (a person without a whole number whose other fields differ is no repeat), gets the identifier
-// of the second occurrence, the same on any number of threads, in chunks of any size.
+// of the second occurrence, the same on any number of threads, in chunks of any size, and
+// whether the identifiers are given in memory or from the file's log once it is written.
 TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
     const std::vector<std::string_view> entry = {"19010203-1234",
                                                  "Berg, Eva",
@@ -776,16 +777,20 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
         std::string reference;
         for (unsigned threads : {1u, 2u, 3u}) {
             for (std::size_t chunk : {std::size_t{7}, std::size_t{40}, std::size_t{0}}) {
-                test::TextRun run;
-                run.kind = OutputKind::Gedcom;
-                run.gedcom = version;
-                run.reading.threads = threads;
-                run.reading.chunkSize = chunk;
-                const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
-                const test::ConvertedText converted = test::ConvertTexts(reports, run);
-                ASSERT_TRUE(converted.whole);
-                if (reference.empty()) reference = converted.output;
-                EXPECT_EQ(converted.output, reference) << threads << " threads, chunks " << chunk;
+                for (bool logged : {false, true}) {
+                    test::TextRun run;
+                    run.kind = OutputKind::Gedcom;
+                    run.gedcom = version;
+                    run.reading.threads = threads;
+                    run.reading.chunkSize = chunk;
+                    run.logIdentifiers = logged;
+                    const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+                    const test::ConvertedText converted = test::ConvertTexts(reports, run);
+                    ASSERT_TRUE(converted.whole);
+                    if (reference.empty()) reference = converted.output;
+                    EXPECT_EQ(converted.output, reference)
+                        << threads << " threads, chunks " << chunk << (logged ? ", logged" : "");
+                }
             }
         }
         std::set<std::string> uids;
@@ -803,6 +808,45 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
             const PafUidText paf = PafUidOf(expected[i]);
             EXPECT_EQ(bergs[i], version == GedcomVersion::V70 ? std::string(text.data(), 36)
                                                               : std::string(paf.data(), 36));
+        }
+    }
+}
+
+// The file's log spans its reports as the register does: a person of a later report that is no
+// repeat (no whole number, another address) gets the identifier of its next occurrence, after
+// records that ran on past a chunk and records numbered past nine and ninety-nine.
+TEST(GedcomUid, TheLogGivesTheRegistersIdentifiersAcrossReports) {
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 120; ++i) {
+        const std::string number =
+            i % 3 == 0 ? "19010203-0000" : "1902030" + std::to_string(i % 10) + "-2222";
+        const std::string entry = number + "\r\nBerg, Eva\r\nTorget 1\r\n123 45 Ume\xE5\r\nD\xF6" +
+                                  "d 1980\r\nK\xE4llor:\r\nSDB\r\n";
+        first += entry;
+        std::string moved = entry;
+        moved.replace(moved.find("Torget 1"), 8, "Torget " + std::to_string(i));
+        second += moved;
+    }
+    for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        const test::TextReport reports[] = {{first, ReportVersion::Sdb2},
+                                            {second, ReportVersion::Sdb2}};
+        test::TextRun run;
+        run.kind = OutputKind::Gedcom;
+        run.gedcom = version;
+        const test::ConvertedText reference = test::ConvertTexts(reports, run);
+        ASSERT_TRUE(reference.whole);
+        ASSERT_GT(reference.recordsWritten, 120u);  // the second report's persons without a number
+        for (unsigned threads : {1u, 4u}) {
+            for (std::size_t chunk : {std::size_t{50}, std::size_t{333}, std::size_t{0}}) {
+                run.reading.threads = threads;
+                run.reading.chunkSize = chunk;
+                run.logIdentifiers = true;
+                const test::ConvertedText logged = test::ConvertTexts(reports, run);
+                ASSERT_TRUE(logged.whole);
+                EXPECT_EQ(logged.output, reference.output)
+                    << threads << " threads, chunks " << chunk;
+            }
         }
     }
 }
@@ -1160,6 +1204,46 @@ TEST(GedcomRun, EveryRecordOnePerson) {
               std::string::npos);
     // The birth date comes from the identity number when the entry has none.
     EXPECT_NE(converted.output.find("\r\n2 DATE 4 MAR 1902\r\n"), std::string::npos);
+}
+
+// A line that fits in the writer's block is put there in one go, any other piece by piece: lines
+// of every value length (with and without an "@", which 5.5.1 doubles and 7.0 only in front),
+// and with no value, written until they have crossed several block ends each at a different
+// place, must read as they are written one by one.
+TEST(GedcomLines, LinesOfEveryLengthAcrossBlockEnds) {
+    for (const GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        std::string output;
+        std::string expected;
+        {
+            LineWriter writer([&output](std::string_view bytes) {
+                output.append(bytes);
+                return true;
+            });
+            std::string escaped;
+            GedcomLines lines(writer, version, escaped);
+            for (std::size_t line = 0; expected.size() < 3 * LineWriter::kBlockSize; ++line) {
+                const char level = static_cast<char>('1' + line % 3);
+                const std::string_view tag = line % 2 == 0 ? "NOTE" : "PLAC";
+                std::string value(line % 200, static_cast<char>('a' + line % 26));
+                if (line % 5 == 0 && !value.empty()) value[line % value.size()] = '@';
+                lines.Text(level, tag, value);
+                if (line % 7 == 0) lines.Raw(level, "BIRT");
+                std::string written = value;
+                if (version == GedcomVersion::V551) {
+                    written.clear();
+                    for (const char c : value) written += c == '@' ? "@@" : std::string(1, c);
+                } else if (!value.empty() && value.front() == '@') {
+                    written.insert(0, "@");
+                }
+                expected += std::string(1, level) + " " + std::string(tag);
+                if (!value.empty()) expected += " " + written;
+                expected += "\r\n";
+                if (line % 7 == 0) expected += std::string(1, level) + " BIRT\r\n";
+            }
+            writer.Flush();
+        }
+        EXPECT_EQ(output, expected) << (version == GedcomVersion::V551 ? "5.5.1" : "7.0");
+    }
 }
 
 }  // namespace

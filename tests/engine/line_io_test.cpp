@@ -179,6 +179,22 @@ TEST(LineReader, LinesOfEveryLengthAcrossThePiecesLineEndsAreFoundIn) {
     }
 }
 
+// The line ends of each block are marked as it is filled: lines of many lengths over several
+// blocks, read in whole blocks and in pieces that end anywhere, cross every block end at a
+// different place, some with the CR of a CR LF as a block's last byte.
+TEST(LineReader, LinesAcrossManyBlocksAreFoundWhole) {
+    std::string input;
+    for (std::size_t line = 0; input.size() < 3 * LineReader::kBlockSize + 500; ++line) {
+        input += std::string(line * 37 % 300, static_cast<char>('a' + line % 26));
+        input += line % 3 == 0 ? "\r" : "\r\n";
+    }
+    const std::vector<std::string> expected = LinesByTheRules(input);
+    for (std::size_t chunk :
+         {LineReader::kBlockSize, LineReader::kBlockSize - 1, std::size_t{99'991}}) {
+        EXPECT_EQ(ReadAllLines(ChunkedSource(input, chunk)), expected) << "chunk " << chunk;
+    }
+}
+
 struct RecordingSink {
     std::vector<std::string> writes;
     ByteSink Sink() {
@@ -205,6 +221,29 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
         writer.WriteLine("");
     }  // the destructor flushes
     EXPECT_EQ(sink.All(), "a;b\r\nc\r\n\r\n");
+}
+
+// A short field is copied as 16 bytes in one move where the block has room for them, else as
+// it is long: fields of every length up to past the short ones, some in strings grown large and
+// emptied, each followed by a separator, written across several block ends at every place.
+TEST(LineWriter, FieldsOfEveryLengthAcrossBlockEnds) {
+    RecordingSink sink;
+    std::string expected;
+    {
+        LineWriter writer(sink.Sink(), LineWriter::Sink::OnThisThread);
+        std::string field;
+        for (std::size_t i = 0; expected.size() < 3 * LineWriter::kBlockSize + 100; ++i) {
+            field.clear();
+            if (i % 11 == 0) field.shrink_to_fit();
+            if (i % 7 == 0) field.reserve(64);
+            field.append(i * 7 % 41, static_cast<char>('a' + i % 26));
+            writer.WriteField(field);
+            writer.Write(';');
+            expected += field;
+            expected += ';';
+        }
+    }
+    EXPECT_EQ(sink.All(), expected);
 }
 
 TEST(LineWriter, HandsOverLargeBlocksInOrder) {

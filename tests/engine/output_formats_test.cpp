@@ -92,6 +92,40 @@ TEST(WriteRecord, ExampleRecordAsTableRow) {
     EXPECT_EQ(memory.notes, "");
 }
 
+// A row is put into the writer's block in one go, its short fields in 16-byte moves, and piece
+// by piece where it does not fit with room to spare. Rows of fields of every length up to past
+// the short ones, some held in strings grown large and emptied, are written until the output
+// has crossed many block ends, every row ending at a different place: the output must be the
+// fields joined.
+TEST(WriteRecord, TableRowsOfEveryFieldLengthAcrossBlockEnds) {
+    MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
+    std::string expected;
+    DeathRecord& record = memory.job->record;
+    std::size_t row = 0;
+    while (expected.size() < 3 * LineWriter::kBlockSize + 1000) {
+        for (std::string* field : FieldsOf(record)) {
+            field->clear();
+            if (row % 7 == 0) field->reserve(100);  // a string on the heap, longer than its text
+        }
+        std::size_t column = 0;
+        for (std::string* field : FieldsOf(record)) {
+            // An identity number, which a written record has, of at least one byte.
+            const std::size_t length = (row * 5 + column * 3) % 40 + (column == 0 ? 1 : 0);
+            for (std::size_t i = 0; i < length; ++i) {
+                *field += static_cast<char>('a' + (row + column + i) % 26);
+            }
+            expected += *field;
+            expected += ';';
+            ++column;
+        }
+        expected += "\r\n";
+        WriteRecord(*memory.job, *memory.job);
+        ++row;
+    }
+    memory.Flush();
+    EXPECT_EQ(memory.output, expected);
+}
+
 TEST(WriteRecord, ExampleRecordAsExportAndNotesLines) {
     for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
         // Mixed-case names come out the same either way: capitalising leaves them as they are.

@@ -308,6 +308,28 @@ TEST(LineFeedStretches, ThreeLoneLineFeedsInARowEndLinesUpToTheNextCarriageRetur
     }
 }
 
+// Lone LFs are looked for 64 bytes, then sixteen, at a time: a stray one, and a stretch, at
+// every place of the first few hundred bytes of CR LF lines (and so at every place in those
+// steps and across them, between a CR and its LF too), read whole and in pieces that end
+// anywhere.
+TEST(LineFeedStretches, LoneLineFeedsAreFoundAtEveryPlace) {
+    std::string lines;
+    for (std::size_t line = 0; line < 40; ++line) lines += std::string(line % 9, 'x') + "\r\n";
+    for (std::size_t place = 0; place <= 200; ++place) {
+        const std::string before = lines.substr(0, place);
+        const std::string after = lines.substr(place);
+        const std::string stray = before + "a\nb\r\n" + after;
+        const std::string stretch = before + "a\nb\nc\nd\r\n" + after;
+        const std::string stretchRead = before + "a\r\nb\r\nc\r\nd\r\n" + after;
+        for (const std::size_t most : {std::size_t{7}, std::size_t{64}, std::size_t{100'000}}) {
+            EXPECT_EQ(ThroughStretches(stray, most), stray)
+                << "place " << place << " most " << most;
+            EXPECT_EQ(ThroughStretches(stretch, most), stretchRead)
+                << "place " << place << " most " << most;
+        }
+    }
+}
+
 // The reports of both versions as the disc prints them: with the letters of Windows-1252 and of
 // DOS, page furniture, the five undefined bytes in a comment.
 struct PrintedReport {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "convert_text.h"
+#include "file_errors.h"
 #include "platform.h"
 #include "run_conversion.h"
 
@@ -455,6 +457,76 @@ TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne)
     EXPECT_EQ(ReadFile("ut.ant"), "tidigare anteckningar\r\n");
     EXPECT_EQ(NamesIn(folder_), before);
 #endif
+}
+
+// A GEDCOM file of more persons than memory holds for its identifiers keeps them in a scratch
+// file and writes the later occurrences' UIDs into the whole file in place: the bytes are those
+// the register in memory gives.
+TEST_F(RunConversionTest, AGedcomFileGetsTheUidsOfItsLaterOccurrencesInPlace) {
+    std::string report;
+    for (int i = 0; i < 5000; ++i) {
+        report += i % 2 == 0 ? kReport : "1902030" + std::to_string(i % 7) + kReport.substr(8);
+    }
+    WriteFile("lista.txt", report);
+    for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        test::TextRun run;
+        run.kind = OutputKind::Gedcom;
+        run.gedcom = version;
+        const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+        const std::string expected = test::ConvertTexts(reports, run).output;
+        for (unsigned threads : {1u, 4u}) {
+            const ConversionSummary summary =
+                RunConversion({{{"lista.txt"}}, "ut.ged", version, threads}, folder_);
+            ASSERT_TRUE(summary.output.Written()) << summary.output.error.message();
+            EXPECT_TRUE(ReadFile("ut.ged") == expected) << threads << " threads";
+        }
+    }
+}
+
+// Where the temporary folder cannot take the identifiers' scratch file, the reason says so, and
+// the earlier file stays.
+TEST_F(RunConversionTest, AGedcomFileWithoutATemporaryFolderIsNotWrittenAndSaysWhy) {
+    std::string report;
+    for (int i = 0; i < 5000; ++i) report += kReport;
+    WriteFile("lista.txt", report);
+    WriteFile("ut.ged", "tidigare\r\n");
+    const std::vector<std::string> before = NamesIn(folder_);
+#ifdef _WIN32
+    const char* const variables[] = {"TMP", "TEMP"};
+#else
+    const char* const variables[] = {"TMPDIR"};
+#endif
+    std::vector<std::string> kept;
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        kept.emplace_back(value != nullptr ? value : "");
+    }
+    const std::string missing = (folder_ / "saknas").string();
+    const auto setVariable = [](const char* variable, const std::string& value) {
+#ifdef _WIN32
+        _putenv_s(variable, value.c_str());
+#else
+        if (value.empty()) {
+            unsetenv(variable);
+        } else {
+            setenv(variable, value.c_str(), 1);
+        }
+#endif
+    };
+    for (const char* variable : variables) setVariable(variable, missing);
+    std::vector<ConversionSummary> summaries;
+    for (unsigned threads : {1u, 4u}) {
+        summaries.push_back(
+            RunConversion({{{"lista.txt"}}, "ut.ged", GedcomVersion::V551, threads}, folder_));
+    }
+    for (std::size_t i = 0; i < std::size(variables); ++i) setVariable(variables[i], kept[i]);
+    for (const ConversionSummary& summary : summaries) {
+        EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
+        EXPECT_EQ(summary.output.error, FileError::NoScratchFile);
+        EXPECT_TRUE(summary.output.earlierFile);
+    }
+    EXPECT_EQ(ReadFile("ut.ged"), "tidigare\r\n");
+    EXPECT_EQ(NamesIn(folder_), before);
 }
 
 TEST_F(RunConversionTest, AStoppedRunWritesNothingAndSaysSo) {

@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT GRAMPS)
-  message(FATAL_ERROR "gramps is not installed (scripts/install-deps gramps)")
+  message(FATAL_ERROR "gramps is not installed (scripts/packages names its Debian package)")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")

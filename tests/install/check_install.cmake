@@ -17,7 +17,7 @@ find_program(MAN man)
 find_program(GROFF groff)
 if(NOT DESKTOP_FILE_VALIDATE OR NOT MAN OR NOT GROFF)
   message(FATAL_ERROR "the install check needs desktop-file-validate, man and groff "
-                      "(Debian: desktop-file-utils, man-db, groff)")
+                      "(scripts/packages names their Debian packages)")
 endif()
 
 # A fresh folder, so files left by an earlier install cannot stand in for missing ones.

@@ -15,10 +15,11 @@ command -v xdotool >/dev/null 2>&1 || { echo "no xdotool: skipped"; exit 77; }
 folder="$(mktemp -d)"
 vok=""
 window=""
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   # Ending the runner would leave the program running: end the program through its window.
-  [ -n "$vok" ] && [ -n "$window" ] && xdotool windowkill "$window" 2>/dev/null || true
-  [ -n "$vok" ] && kill "$vok" 2>/dev/null || true
+  if [ -n "$vok" ] && [ -n "$window" ]; then xdotool windowkill "$window" 2>/dev/null || true; fi
+  if [ -n "$vok" ]; then kill "$vok" 2>/dev/null || true; fi
   rm -rf "$folder"
 }
 trap cleanup EXIT
