@@ -190,9 +190,7 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize,
             if (bytes.capacity - bytes.size < kReadPiece) {
                 bytes.Reserve(std::max(bytes.size + kReadPiece, bytes.capacity * 2));
             }
-            // No more than wanted, in pieces of at least kReadPiece: a chunk is about its size.
-            const std::size_t room =
-                std::min(bytes.capacity - bytes.size, std::max(wanted - bytes.size, kReadPiece));
+            const std::size_t room = bytes.capacity - bytes.size;
             const std::size_t count = std::min(source(bytes.data.get() + bytes.size, room), room);
             bytes.size += count;
             if (count == 0) exhausted = true;
