@@ -19,7 +19,8 @@ public:
             case FileError::IdentifierSpaceFull:
                 return "the temporary space ran out";
             case FileError::NoScratchFile:
-                return "no file could be made in the temporary folder";
+                return "no scratch file could be made, in the temporary folder or beside the "
+                       "output";
         }
         return "unknown file error";
     }

@@ -172,6 +172,18 @@ std::error_code InParts(unsigned parts, Part part) {
     return {};
 }
 
+// Adds a key the filter may have seen to a part's picks, which are made unique whenever they
+// have doubled: a report whose persons all repeat then holds each key about once.
+void Pick(std::vector<std::uint64_t>& picks, std::uint64_t key) {
+    if (picks.size() == picks.capacity() && picks.size() >= 4096) {
+        std::sort(picks.begin(), picks.end());
+        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+        // Room for as many again, so that a part of unique keys is not sorted at every add.
+        picks.reserve(picks.size() * 2);
+    }
+    picks.push_back(key);
+}
+
 }  // namespace
 
 void IdentifierLog::Note(std::span<const UidHole> holes, std::uint64_t base) {
@@ -233,7 +245,7 @@ std::error_code IdentifierLog::LaterOccurrences(const Later& later, unsigned thr
                                     filter.Prefetch(IdentifierKey(persons[i + kAhead].first));
                                 }
                                 const std::uint64_t key = IdentifierKey(persons[i].first);
-                                if (filter.Add(key)) picks[part].push_back(key);
+                                if (filter.Add(key)) Pick(picks[part], key);
                             }
                         });
                 });
@@ -248,31 +260,26 @@ std::error_code IdentifierLog::LaterOccurrences(const Later& later, unsigned thr
         std::sort(picked.begin(), picked.end());
         picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
 
-        // Then every occurrence of those keys, each part's in its order, counted in the file's.
+        // Then the file once in its order, here: the picked keys counted as they come, so that
+        // memory holds a count for each picked key, not their occurrences (a report printed twice
+        // over would have them all).
         KeyCounts counts(picked);
         picked = {};
-        std::vector<std::vector<UidHole>> found(parts);
-        const std::error_code error = InParts(parts, [&](unsigned part, std::error_code& failed) {
-            std::vector<UidHole> room;
-            failed = ForEachPerson(file, buffer_, from(part), from(part + 1), room,
-                                   [&](std::span<const UidHole> persons) {
-                                       for (const UidHole& person : persons) {
-                                           if (counts.MayHold(IdentifierKey(person.first)))
-                                               found[part].push_back(person);
-                                       }
-                                   });
-        });
-        if (error) return error;
-        for (const std::vector<UidHole>& persons : found) {
-            for (const UidHole& person : persons) {
-                std::uint64_t* const count = counts.CountOf(IdentifierKey(person.first));
-                if (count == nullptr || ++*count == 1) continue;
-                if (const std::error_code told =
-                        later(person.at, NameUuid(person.first, std::to_string(*count)))) {
-                    return told;
+        std::error_code told;
+        std::vector<UidHole> room;
+        const std::error_code error =
+            ForEachPerson(file, buffer_, 0, count_, room, [&](std::span<const UidHole> persons) {
+                for (const UidHole& person : persons) {
+                    if (told) return;
+                    const std::uint64_t key = IdentifierKey(person.first);
+                    if (!counts.MayHold(key)) continue;
+                    std::uint64_t* const count = counts.CountOf(key);
+                    if (count == nullptr || ++*count == 1) continue;
+                    told = later(person.at, NameUuid(person.first, std::to_string(*count)));
                 }
-            }
-        }
+            });
+        if (error) return error;
+        if (told) return told;
         return {};
     } catch (const std::system_error& error) {
         return error.code();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "name_uuid.h"
@@ -21,9 +22,9 @@ struct UidHole {
 };
 
 // Every person of one GEDCOM file, in the file's order: the first identifier written in its UID
-// and the UID's place in the file, appended to a scratch file in the temporary folder (24 bytes
-// a person, so that memory does not grow with the file; a file of a few thousand persons is
-// held in memory whole, without one). Once the file is written whole,
+// and the UID's place in the file, appended to a scratch file (24 bytes a person, so that memory
+// does not grow with the file; a file of a few thousand persons is held in memory whole, without
+// one). Once the file is written whole,
 // LaterOccurrences finds each person whose identifier the file held already and gives it the
 // identifier IdentifierRegister would have given: the n-th occurrence of first gets
 // NameUuid(first, "n"). Persons are told apart by IdentifierKey, as the register does; the two
@@ -31,9 +32,11 @@ struct UidHole {
 // the file, one chance in 2^64 for each pair.
 class IdentifierLog {
 public:
-    using ScratchMaker = FileHandle (*)();
-    // make gives the scratch file, when the first person is noted (tests give another).
-    explicit IdentifierLog(ScratchMaker make = &CreateScratchFile) : make_(make) {}
+    using ScratchMaker = std::function<FileHandle()>;
+    // make gives the scratch file when the first persons are written out: the temporary
+    // folder's unless the run says where else (an empty handle when none can be made).
+    explicit IdentifierLog(ScratchMaker make = [] { return CreateScratchFile(); })
+        : make_(std::move(make)) {}
 
     // Notes the next persons written, their UIDs' places in holes counted from base. Throws
     // std::system_error when the scratch file cannot be made (FileError::NoScratchFile) or
@@ -43,8 +46,9 @@ public:
     std::uint64_t Count() const { return count_; }
 
     // Calls later(at, uuid) for each person that is a later occurrence, in the file's order, with
-    // the place of its UID and the identifier of its occurrence. The scratch file is read twice,
-    // on up to threads threads (a part of the persons each), later called on this one. The reason
+    // the place of its UID and the identifier of its occurrence. The scratch file is read first on
+    // up to threads threads (a part of the persons each), to pick the keys that may repeat, then
+    // once in order on this thread, which counts the picked keys and calls later. The reason
     // when the scratch file could not be read back, memory ran out, or later gave back an error
     // (which ends it).
     using Later = std::function<std::error_code(std::uint64_t at, const Uuid& uuid)>;

@@ -435,8 +435,15 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
     job.gedcom = request.gedcom;
     job.scratchPlace = &scratch;
     // A file written under a temporary name gets its later occurrences' UIDs once it is whole,
-    // its persons kept on disk until then; a device or a pipe is written once, front to back.
-    if (summary.kind == OutputKind::Gedcom && output.temporary.File()) job.identifierLog.emplace();
+    // its persons kept on disk until then (in the same places as a long record's scratch file);
+    // a device or a pipe is written once, front to back.
+    if (summary.kind == OutputKind::Gedcom && output.temporary.File()) {
+        job.identifierLog.emplace([&scratch] {
+            FileHandle file = scratch.make({});
+            if (!file && !scratch.fallback.empty()) file = scratch.make(scratch.fallback);
+            return file;
+        });
+    }
     job.outputHeaderName = NameInWindows1252(summary.output.name);
     if (notes) job.notesHeaderName = NameInWindows1252(summary.notes->name);
     bool whole = ConvertReports(job, feeds, {threads, chunkSize, request.stop}, summary.reports);

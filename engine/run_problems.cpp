@@ -176,8 +176,10 @@ std::u8string DescribeFileError(std::error_code error) {
                u8"den tillf\u00e4lliga mappen)";
     }
     if (error == FileError::NoScratchFile) {
-        return u8"ingen fil kunde g\u00f6ras i den tillf\u00e4lliga mappen f\u00f6r personernas "
-               u8"identifierare; finns mappen som TEMP eller TMPDIR anger?";
+        return u8"ingen fil f\u00f6r personernas identifierare kunde g\u00f6ras, varken i den "
+               u8"tillf\u00e4lliga mappen eller bredvid utfilen; finns mappen som TEMP eller "
+               u8"TMPDIR "
+               u8"anger?";
     }
     // Before the denied access they also compare equal to.
     if (error == FileError::ReadOnlyFile) {

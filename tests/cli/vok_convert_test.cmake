@@ -537,8 +537,8 @@ elseif(CASE STREQUAL "scratch_space_full" AND NOT TARGET_WINDOWS)
 
 elseif(CASE STREQUAL "gedcom_no_temporary_folder" AND NOT TARGET_WINDOWS)
   # A GEDCOM file of more persons than memory holds for its identifiers keeps them in a scratch
-  # file in the temporary folder until it is whole; without that folder nothing is written, and
-  # the reason says where to look.
+  # file until it is whole; without a temporary folder that file is made beside the output, and
+  # nothing of it is left there.
   string(REPEAT "${SDB2_REPORT}" 5000 report)
   file(WRITE "${dir}/in.txt" "${report}")
   set(report "")
@@ -546,9 +546,18 @@ elseif(CASE STREQUAL "gedcom_no_temporary_folder" AND NOT TARGET_WINDOWS)
   set(ENV{TMPDIR} "${dir}/saknas")
   run(in.txt ut.ged)
   unset(ENV{TMPDIR})
-  expect_status(3)
-  expect_message("ut.ged skrevs inte (ingen fil kunde göras i den tillfälliga mappen för personernas identifierare; finns mappen som TEMP eller TMPDIR anger?); den tidigare filen är orörd")
-  expect_file(ut.ged "tidigare\r\n")
+  expect_status(0)
+  file(STRINGS "${dir}/ut.ged" indi REGEX "^0 @I[0-9]+@ INDI")
+  list(LENGTH indi count)
+  if(NOT count EQUAL 5000)
+    fail("${count} persons in ut.ged, not 5000")
+  endif()
+  file(STRINGS "${dir}/ut.ged" uids REGEX "_UID ")
+  list(REMOVE_DUPLICATES uids)
+  list(LENGTH uids count)
+  if(NOT count EQUAL 5000)
+    fail("${count} different identifiers in ut.ged, not 5000")
+  endif()
   file(GLOB left "${dir}/*")
   list(LENGTH left count)
   if(NOT count EQUAL 2)

@@ -465,14 +465,26 @@ TEST_F(RunConversionTest, AGedcomFileGetsTheUidsOfItsLaterOccurrencesInPlace) {
     }
 }
 
-// Where the temporary folder cannot take the identifiers' scratch file, the reason says so, and
-// the earlier file stays.
-TEST_F(RunConversionTest, AGedcomFileWithoutATemporaryFolderIsNotWrittenAndSaysWhy) {
+// A report of persons printed again and again, more than memory holds for the identifiers.
+std::string RepeatingReport(const std::string& entry) {
     std::string report;
-    for (int i = 0; i < 5000; ++i) report += kReport;
+    for (int i = 0; i < 5000; ++i) {
+        report += i % 2 == 0 ? entry : "1902030" + std::to_string(i % 7) + entry.substr(8);
+    }
+    return report;
+}
+
+// Where the temporary folder cannot take the identifiers' scratch file, it is made beside the
+// output, as a long record's is, and leaves nothing there.
+TEST_F(RunConversionTest, AGedcomFileWithoutATemporaryFolderKeepsItsIdentifiersBesideTheOutput) {
+    const std::string report = RepeatingReport(kReport);
     WriteFile("lista.txt", report);
     WriteFile("ut.ged", "tidigare\r\n");
     const std::vector<std::string> before = NamesIn(folder_);
+    test::TextRun run;
+    run.kind = OutputKind::Gedcom;
+    const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+    const std::string expected = test::ConvertTexts(reports, run).output;
 #ifdef _WIN32
     const char* const variables[] = {"TMP", "TEMP"};
 #else
@@ -496,13 +508,30 @@ TEST_F(RunConversionTest, AGedcomFileWithoutATemporaryFolderIsNotWrittenAndSaysW
 #endif
     };
     for (const char* variable : variables) setVariable(variable, missing);
-    std::vector<ConversionSummary> summaries;
+    std::vector<std::string> written;
     for (unsigned threads : {1u, 4u}) {
-        summaries.push_back(
-            RunConversion({{{"lista.txt"}}, "ut.ged", GedcomVersion::V551, threads}, folder_));
+        const ConversionSummary summary =
+            RunConversion({{{"lista.txt"}}, "ut.ged", GedcomVersion::V551, threads}, folder_);
+        written.push_back(summary.output.Written() ? ReadFile("ut.ged")
+                                                   : summary.output.error.message());
     }
     for (std::size_t i = 0; i < std::size(variables); ++i) setVariable(variables[i], kept[i]);
-    for (const ConversionSummary& summary : summaries) {
+    for (const std::string& output : written)
+        EXPECT_TRUE(output == expected) << output.substr(0, 200);
+    EXPECT_EQ(NamesIn(folder_), before);
+}
+
+// Where no folder takes the identifiers' scratch file, the reason says so, and the earlier file
+// stays.
+TEST_F(RunConversionTest, AGedcomFileWhoseIdentifiersHaveNoScratchFileIsNotWrittenAndSaysWhy) {
+    WriteFile("lista.txt", RepeatingReport(kReport));
+    WriteFile("ut.ged", "tidigare\r\n");
+    const std::vector<std::string> before = NamesIn(folder_);
+    FileOpeners openers;
+    openers.forScratch = [](const fs::path&) { return FileHandle(); };
+    for (unsigned threads : {1u, 4u}) {
+        const ConversionSummary summary = RunConversion(
+            {{{"lista.txt"}}, "ut.ged", GedcomVersion::V551, threads}, folder_, openers);
         EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
         EXPECT_EQ(summary.output.error, FileError::NoScratchFile);
         EXPECT_TRUE(summary.output.earlierFile);
