@@ -71,7 +71,7 @@ std::string_view detail::CleanReportLineEnds(std::string_view line) {
     return Trim(text);
 }
 
-bool IsNumericText(std::string_view text) {
+bool detail::IsNumericTextInGeneral(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
     bool digitSeen = false;
