@@ -16,8 +16,13 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "report_entries.h"
 
 namespace {
+
+using vok::ReportVersion;
 
 // ---------------------------------------------------------------------------------------------
 // Word lists, in Windows-1252 bytes (a hex escape swallows following hex digits, hence the splits).
@@ -406,14 +411,7 @@ Date RandomDateIn(Random& random, int year) {
     return date;
 }
 
-struct ZeroPadded {
-    int value;
-    int width;
-};
-
 // ---------------------------------------------------------------------------------------------
-
-enum class Version { Sdb2, Sdb1 };
 
 // The report as it is written: lines end in CR LF, pages break every kLinesPerPage lines (SDB2
 // reports repeat their heading there, both start the new page with a form feed), and the text
@@ -423,9 +421,9 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{4} << 20;
     static constexpr int kLinesPerPage = 60;
 
-    Report(std::FILE* file, Version version) : file_(file), version_(version) {
+    Report(std::FILE* file, ReportVersion version) : file_(file), version_(version) {
         text_.reserve(kBlockSize + 64 * 1024);
-        if (version_ == Version::Sdb2) PageHeading();
+        if (version_ == ReportVersion::Sdb2) PageHeading();
     }
 
     Report& operator<<(std::string_view text) {
@@ -442,15 +440,6 @@ public:
         text_.append(digits, result.ptr);
         return *this;
     }
-    Report& operator<<(ZeroPadded number) {
-        int value = number.value;
-        char digits[16];
-        int count = 0;
-        for (; count < number.width || value > 0; ++count, value /= 10)
-            digits[count] = static_cast<char>('0' + value % 10);
-        while (count > 0) text_.push_back(digits[--count]);
-        return *this;
-    }
 
     void EndLine() {
         text_.append("\r\n");
@@ -458,7 +447,7 @@ public:
         linesOnPage_ = 0;
         ++page_;
         text_.push_back('\f');  // the printer's page break opens the next line
-        if (version_ == Version::Sdb2) PageHeading();
+        if (version_ == ReportVersion::Sdb2) PageHeading();
     }
 
     void Line(std::string_view text) {
@@ -539,7 +528,7 @@ private:
     }
 
     std::FILE* file_;
-    Version version_;
+    ReportVersion version_;
     std::string text_;
     std::uint64_t written_ = 0;
     std::uint64_t entries_ = 0;
@@ -604,17 +593,23 @@ Person RandomPerson(Random& random, int firstDeathYear, int lastDeathYear) {
     return person;
 }
 
-void IdentityLine(Report& report, const Person& person) {
-    report << ZeroPadded{person.birth.year, 4} << ZeroPadded{person.birth.month, 2}
-           << ZeroPadded{person.birth.day, 2} << '-' << ZeroPadded{person.serial, 4};
-    report.EndLine();
+std::string ZeroPadded(int value, int width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < static_cast<std::size_t>(width))
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
 }
 
-void NameLine(Report& report, const Person& person, Random& random) {
-    report << person.surname << ", " << person.firstNames[0];
-    for (int i = 1; i < person.firstNameCount; ++i) report << ' ' << person.firstNames[i];
-    if (random.Chance(5)) report << "    ";  // printers pad some lines
-    report.EndLine();
+std::string IdentityLine(const Person& person) {
+    return ZeroPadded(person.birth.year, 4) + ZeroPadded(person.birth.month, 2) +
+           ZeroPadded(person.birth.day, 2) + '-' + ZeroPadded(person.serial, 4);
+}
+
+std::string NameLine(const Person& person, Random& random) {
+    std::string name = std::string(person.surname) + ", " + std::string(person.firstNames[0]);
+    for (int i = 1; i < person.firstNameCount; ++i) (name += ' ') += person.firstNames[i];
+    if (random.Chance(5)) name += "    ";  // printers pad some lines
+    return name;
 }
 
 // A street and number, or now and then a farm or a home without a number.
@@ -628,19 +623,18 @@ std::string StreetLine(Random& random) {
 }
 
 // '123 45 Ort', sometimes with the postal code as one group.
-void PostalLine(Report& report, const Town& town, bool upperCase, Random& random) {
-    const int first = town.postcodeStart * 10 + random.Between(0, 9);
-    report << first << (random.Chance(10) ? "" : " ") << ZeroPadded{random.Between(0, 99), 2}
-           << ' ';
-    if (upperCase)
-        report << UpperCase(town.name);
-    else
-        report << town.name;
-    report.EndLine();
+std::string PostalLine(const Town& town, bool upperCase, Random& random) {
+    std::string line = std::to_string(town.postcodeStart * 10 + random.Between(0, 9));
+    if (!random.Chance(10)) line += ' ';
+    line += ZeroPadded(random.Between(0, 99), 2);
+    line += ' ';
+    line += upperCase ? UpperCase(town.name) : std::string(town.name);
+    return line;
 }
 
-void DateText(Report& report, const Date& date) {
-    report << date.day << '/' << date.month << ' ' << date.year;
+std::string DateText(const Date& date) {
+    return std::to_string(date.day) + '/' + std::to_string(date.month) + ' ' +
+           std::to_string(date.year);
 }
 
 // A birth date printed in the entry sometimes disagrees with the identity number.
@@ -650,86 +644,93 @@ Date PrintedBirthDate(const Person& person, Random& random) {
     return printed;
 }
 
-void BirthLine(Report& report, std::string_view keyword, const Person& person, Random& random) {
-    report << keyword << ' ';
-    DateText(report, PrintedBirthDate(person, random));
-    report << " i " << person.birthPlace;
-    if (!person.birthCounty.empty()) report << " (" << person.birthCounty << ')';
-    report.EndLine();
+// What follows the birth keyword.
+std::string BirthText(const Person& person, Random& random) {
+    std::string text = DateText(PrintedBirthDate(person, random));
+    (text += " i ") += person.birthPlace;
+    if (!person.birthCounty.empty()) ((text += " (") += person.birthCounty) += ')';
+    return text;
 }
 
 // A civil status now and then, more rarely followed by an occupation.
-void CommentLines(Report& report, const Person& person, Random& random) {
-    if (person.death.year - person.birth.year < 18 || random.Chance(40)) return;
+std::vector<std::string> CommentLines(const Person& person, Random& random) {
+    std::vector<std::string> lines;
+    if (person.death.year - person.birth.year < 18 || random.Chance(40)) return lines;
     switch (random.Below(6)) {
         case 0:
-            report.Line(person.female ? "\xC4nka" : "\xC4nkling");
+            lines.emplace_back(person.female ? "\xC4nka" : "\xC4nkling");
             break;
         case 1:
-            report.Line("Ogift");
+            lines.emplace_back("Ogift");
             break;
         case 2:
-            report.Line("Fr\xE5nskild");
+            lines.emplace_back("Fr\xE5nskild");
             break;
-        case 3:
-            report << "Gift " << random.Between(1, 28) << '/' << random.Between(1, 12) << ' '
-                   << random.Between(person.birth.year + 18,
-                                     std::max(person.birth.year + 18, person.death.year));
-            report.EndLine();
+        case 3: {
+            const int day = random.Between(1, 28);
+            const int month = random.Between(1, 12);
+            const int year = random.Between(person.birth.year + 18,
+                                            std::max(person.birth.year + 18, person.death.year));
+            lines.push_back("Gift " + std::to_string(day) + '/' + std::to_string(month) + ' ' +
+                            std::to_string(year));
             break;
+        }
         default:
-            report.Line("Gift");
+            lines.emplace_back("Gift");
             break;
     }
-    if (random.Chance(20)) report.Line(random.Pick(kOccupations));
+    if (random.Chance(20)) lines.emplace_back(random.Pick(kOccupations));
+    return lines;
 }
 
-void SourceText(Report& report, const Person& person, Random& random) {
-    report << random.Pick(kSources) << ' ' << person.death.year + random.Between(0, 1);
+std::string SourceText(const Person& person, Random& random) {
+    std::string source(random.Pick(kSources));  // drawn first: the operands of + are unsequenced
+    return source + ' ' + std::to_string(person.death.year + random.Between(0, 1));
+}
+
+// The entry's lines in the report, with the empty line that closes it; in a DOS code page now
+// and then.
+void WriteEntry(Report& report, ReportVersion version, const vok::test::Entry& entry, bool dos) {
+    report.BeginEntry(dos);
+    for (const std::string& line : vok::test::EntryLines(version, entry)) report.Line(line);
+    report.EndEntry();
 }
 
 // The SDB2 layout: identity number, name, street, postal line, registration running on over a
-// second line, death, birth, comments, the sources heading and the source.
+// second line, death, birth, comments, the sources heading and the source. The parts are drawn
+// in the order they are printed, so the numbers drawn and the bytes stay those of every run.
 void WriteSdb2Entry(Report& report, Random& random) {
     const Person person = RandomPerson(random, 1947, 2006);
     const bool dos = random.Chance(2);
-    report.BeginEntry(dos);
-    IdentityLine(report, person);
-    NameLine(report, person, random);
-    if (!random.Chance(3)) report.Line(StreetLine(random));
-    PostalLine(report, *person.home, false, random);
+    vok::test::Entry entry;
+    entry.personnr = IdentityLine(person);
+    entry.name = NameLine(person, random);
+    entry.street = random.Chance(3) ? "" : StreetLine(random);
+    entry.postal = PostalLine(*person.home, false, random);
 
     // Parish registration with census registration until 1991; civil registration after.
     if (person.death.year < 1991) {
-        report << "Kyrkobokf\xF6rd i " << person.parish << " f\xF6rsamling (" << person.home->county
-               << "),";
-        if (random.Chance(70))
-            report.EndLine();
-        else
-            report << ' ';
-        report << "mantalsskriven i " << person.home->name
-               << (random.Chance(50) ? " stad" : " landskommun");
-        report.EndLine();
+        const std::string parish = "Kyrkobokf\xF6rd i " + std::string(person.parish) +
+                                   " f\xF6rsamling (" + std::string(person.home->county) + "),";
+        const bool censusOnItsOwnLine = random.Chance(70);
+        const std::string census = "mantalsskriven i " + std::string(person.home->name) +
+                                   (random.Chance(50) ? " stad" : " landskommun");
+        if (censusOnItsOwnLine) {
+            entry.registration = {parish, census};
+        } else {
+            entry.registration = {parish + ' ' + census};
+        }
     } else {
-        report << "Folkbokf\xF6rd i " << person.home->name << " kommun,";
-        report.EndLine();
-        report << person.parish << " f\xF6rsamling (" << person.home->county << ')';
-        report.EndLine();
+        entry.registration = {"Folkbokf\xF6rd i " + std::string(person.home->name) + " kommun,",
+                              std::string(person.parish) + " f\xF6rsamling (" +
+                                  std::string(person.home->county) + ')'};
     }
 
-    report << "D\xF6"
-              "d ";
-    DateText(report, person.death);
-    report.EndLine();
-    BirthLine(report,
-              "F\xF6"
-              "dd",
-              person, random);
-    CommentLines(report, person, random);
-    report.Line("K\xE4llor:");
-    SourceText(report, person, random);
-    report.EndLine();
-    report.EndEntry();
+    entry.death = DateText(person.death);
+    entry.birth = BirthText(person, random);
+    entry.comments = CommentLines(person, random);
+    entry.source = SourceText(person, random);
+    WriteEntry(report, ReportVersion::Sdb2, entry, dos);
 }
 
 // The SDB1 layout: identity number, name, upper-case street and postal line, death, birth,
@@ -737,36 +738,21 @@ void WriteSdb2Entry(Report& report, Random& random) {
 void WriteSdb1Entry(Report& report, Random& random) {
     const Person person = RandomPerson(random, 1950, 1996);
     const bool dos = random.Chance(2);
-    report.BeginEntry(dos);
-    IdentityLine(report, person);
-    NameLine(report, person, random);
-    if (!random.Chance(3)) report.Line(UpperCase(StreetLine(random)));
-    PostalLine(report, *person.home, true, random);
-    report << "D\xF6"
-              "d ";
-    DateText(report, person.death);
-    report.EndLine();
-    BirthLine(report,
-              "F\xF6"
-              "dd",
-              person, random);
-    if (random.Chance(85)) {
-        report << "Mantalsskriven " << person.home->name;
-        report.EndLine();
-    }
+    vok::test::Entry entry;
+    entry.personnr = IdentityLine(person);
+    entry.name = NameLine(person, random);
+    entry.street = random.Chance(3) ? "" : UpperCase(StreetLine(random));
+    entry.postal = PostalLine(*person.home, true, random);
+    entry.death = DateText(person.death);
+    entry.birth = BirthText(person, random);
+    if (random.Chance(85))
+        entry.registration.push_back("Mantalsskriven " + std::string(person.home->name));
     if (random.Chance(90)) {
-        report << "Kyrkobokf. " << person.parish << " f\xF6rs.";
-        report.EndLine();
+        entry.registration.push_back("Kyrkobokf. " + std::string(person.parish) + " f\xF6rs.");
     }
-    CommentLines(report, person, random);
-    if (random.Chance(80)) {
-        report.Line("K\xE4lla: SDB1");
-    } else {
-        report << "K\xE4lla: ";
-        SourceText(report, person, random);
-        report.EndLine();
-    }
-    report.EndEntry();
+    entry.comments = CommentLines(person, random);
+    entry.source = random.Chance(80) ? "SDB1" : SourceText(person, random);
+    WriteEntry(report, ReportVersion::Sdb1, entry, dos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -819,16 +805,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Version> version;
+    std::optional<ReportVersion> version;
     std::uint64_t seed = 1;
     std::optional<std::uint64_t> size;
     const char* outputName = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--sdb2") {
-            version = Version::Sdb2;
+            version = ReportVersion::Sdb2;
         } else if (arg == "--sdb1") {
-            version = Version::Sdb1;
+            version = ReportVersion::Sdb1;
         } else if (arg == "--seed" && i + 1 < argc) {
             const auto parsed = ParseNumber(argv[++i]);
             if (!parsed) return Usage();
@@ -852,7 +838,7 @@ int main(int argc, char** argv) {
     Random random(seed);
     Report report(file.get(), *version);
     while (report.Size() < *size) {
-        if (*version == Version::Sdb2)
+        if (*version == ReportVersion::Sdb2)
             WriteSdb2Entry(report, random);
         else
             WriteSdb1Entry(report, random);

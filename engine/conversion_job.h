@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -35,6 +36,10 @@ struct ConversionJob : ReaderState, RecordSink {
 
     bool Take(DeathRecord& finished, std::int32_t number) override;
     RecordFormat Format() const { return {kind, version, gedcom}; }
+    // How the records written in order into output get their UIDs: logged, when there is a log.
+    GedcomUids Uids() {
+        return identifierLog ? GedcomUids{nullptr, &*identifierLog} : GedcomUids{&identifiers};
+    }
 
     // Remembers why the run cannot give whole outputs; the first reason is the one told.
     void Fail(std::error_code why) {
@@ -50,8 +55,11 @@ struct ConversionJob : ReaderState, RecordSink {
     GedcomVersion gedcom = GedcomVersion::V551;
     std::string outputHeaderName;  // the resolved names, in Windows-1252, for the header blocks
     std::string notesHeaderName;
-    GedcomScratch scratch;           // the GEDCOM writer's room, for the records written here
-    IdentifierRegister identifiers;  // the GEDCOM file's, for every report of the run
+    GedcomScratch scratch;  // the GEDCOM writer's room, for the records written here
+    // The GEDCOM file's identifiers, for every report of the run: in memory, or, for a file
+    // whose UIDs can be written again in place once it is whole, in the log.
+    IdentifierRegister identifiers;
+    std::optional<IdentifierLog> identifierLog;
     std::error_code failure;
     // In a run of several reports: which persons are left out, and the persons of this report,
     // noted for the reports after it.

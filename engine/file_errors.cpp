@@ -16,16 +16,25 @@ public:
             case FileError::FolderNotWritable:
                 return "no file may be made in the folder";
             case FileError::ScratchSpaceFull:
+            case FileError::IdentifierSpaceFull:
                 return "the temporary space ran out";
+            case FileError::NoScratchFile:
+                return "no file could be made in the temporary folder";
         }
         return "unknown file error";
     }
-    // The first two are a denied access to the system's way of thinking, the last a full disk.
+    // The first two are a denied access to the system's way of thinking, the scratch files' full
+    // disks a full disk, and a temporary folder without a file an I/O error.
     std::error_condition default_error_condition(int value) const noexcept override {
-        if (static_cast<FileError>(value) == FileError::ScratchSpaceFull) {
-            return std::make_error_condition(std::errc::no_space_on_device);
+        switch (static_cast<FileError>(value)) {
+            case FileError::ScratchSpaceFull:
+            case FileError::IdentifierSpaceFull:
+                return std::make_error_condition(std::errc::no_space_on_device);
+            case FileError::NoScratchFile:
+                return std::make_error_condition(std::errc::io_error);
+            default:
+                return std::make_error_condition(std::errc::permission_denied);
         }
-        return std::make_error_condition(std::errc::permission_denied);
     }
 };
 

@@ -277,10 +277,13 @@ constexpr std::string_view kSourceTitle =
     "dbok (D\xC3\xB6"
     "dskivan)";
 
-// The UID's value as each version writes it: 36 characters either way.
+}  // namespace
+
 std::array<char, 36> UidTextOf(const Uuid& uuid, GedcomVersion version) {
     return version == GedcomVersion::V70 ? TextOfUuid(uuid) : PafUidOf(uuid);
 }
+
+namespace {
 
 // The identifier a program merges on. 5.5.1 has no tag for it; _UID is the extension PAF began
 // and Ancestral Quest, Legacy, RootsMagic, Family Tree Legends, Reunion and others write and
@@ -302,10 +305,12 @@ void WriteIdentifiers(RecordLines& lines, const DeathRecord& record, GedcomUids 
     const std::string_view number = WholePersonnr(record.Personnr);
     if (!number.empty()) lines.Raw('1', "REFN", number);
     Uuid uuid = NameUuid(kVokNamespace, lines.Scratch().identity);
+    const std::size_t start = lines.Version() == GedcomVersion::V70 ? 6 : 7;  // "1 _UID "
     if (uids.inOrder != nullptr) {
         uuid = uids.inOrder->Give(uuid);
+    } else if (uids.logged != nullptr) {
+        uids.logged->Note({lines.Written() + start, uuid});
     } else if (uids.holes != nullptr) {
-        const std::size_t start = lines.Version() == GedcomVersion::V70 ? 6 : 7;  // "1 _UID "
         uids.holes->push_back({lines.Written() + start, uuid});
     }
     WriteUid(lines, uuid);

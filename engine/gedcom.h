@@ -1,11 +1,13 @@
 // The GEDCOM output: a file that today's genealogy programs import, one person per record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "death_record.h"
+#include "identifier_log.h"
 #include "line_io.h"
 #include "name_uuid.h"
 #include "person_identity.h"
@@ -29,24 +31,24 @@ struct GedcomScratch {
     std::string identity;
 };
 
-// Where a record's UID stands in text formatted before the records before it are known, and the
-// person's first identifier, which it holds until the file's register says otherwise.
-struct UidHole {
-    std::uint64_t at = 0;
-    Uuid first{};
-};
-
-// How the records' UIDs are given: by the file's register, when the records are written in the
-// file's order; otherwise each as the person's first identifier, its place noted in holes.
+// How the records' UIDs are given: by the file's register in memory, when the records are
+// written in the file's order to an output written once; otherwise each as the person's first
+// identifier, noted with its place in the file in the file's log (written there in order) or in
+// holes (formatted into a text before the records before it are known).
 struct GedcomUids {
     IdentifierRegister* inOrder = nullptr;
+    IdentifierLog* logged = nullptr;
     std::vector<UidHole>* holes = nullptr;
 };
+
+// A UID's value as the version writes it: 36 characters either way.
+std::array<char, 36> UidTextOf(const Uuid& uuid, GedcomVersion version);
 
 // One INDI record for a finished record, numbered as in the other outputs. Version 1 reports
 // print names and places in capitals; those are written with capitalised words. The person's
 // UID is the same in every file written for the same person, see PersonUuid; the same person
-// written again in one file gets the identifier of that occurrence, see IdentifierRegister.
+// written again in one file gets the identifier of that occurrence, see IdentifierRegister and
+// IdentifierLog.
 void WriteGedcomRecord(LineWriter& writer, const DeathRecord& record, std::int32_t number,
                        ReportVersion report, GedcomVersion version, GedcomScratch& scratch,
                        GedcomUids uids);

@@ -162,8 +162,8 @@ void WriteTrailer(ConversionJob& job) {
 }
 
 bool ConversionJob::Take(DeathRecord& finished, std::int32_t number) {
-    return WriteUnlessRepeat(Format(), repeats, keyRoom, output, notes, scratch, {&identifiers},
-                             finished, number, [this](const PersonKey& key) { met.Add(key); });
+    return WriteUnlessRepeat(Format(), repeats, keyRoom, output, notes, scratch, Uids(), finished,
+                             number, [this](const PersonKey& key) { met.Add(key); });
 }
 
 }  // namespace vok

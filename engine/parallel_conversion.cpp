@@ -72,7 +72,9 @@ struct Chunk {
     std::vector<NumberHole> outputHoles;
     std::vector<NumberHole> notesHoles;
     std::vector<PersonKey> met;  // the persons of its records, in a run of several reports
-    std::vector<UidHole> uids;   // its GEDCOM records' identifiers, given when it is put in order
+    // Its GEDCOM records' identifiers: given by the register in memory when it is put in order,
+    // or noted in the file's log when it is written, their places then those in the whole text.
+    std::vector<UidHole> uids;
     ReaderState end;
 
     // In order: the records before start, read with the state the chunks before left (and the
@@ -80,6 +82,7 @@ struct Chunk {
     std::string orderedOutput;
     std::string orderedNotes;
     std::vector<PersonKey> orderedMet;
+    std::vector<UidHole> orderedUids;  // for the file's log
     bool ownReadingHolds = false;
     std::int32_t counted = 0;  // identity lines before start, for the holes' numbers
 };
@@ -194,6 +197,26 @@ void PutTogether(std::string& text, const std::string& before, const std::vector
     room.clear();
 }
 
+std::uint64_t DigitCount(std::int32_t number) {
+    char digits[16];  // room for any int32
+    return static_cast<std::uint64_t>(
+        std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
+}
+
+// The places of the UIDs of a text in the text as PutTogether makes it: after before, and after
+// the record numbers put in before them.
+void PlaceUids(std::vector<UidHole>& uids, std::size_t before, const std::vector<NumberHole>& holes,
+               std::int32_t counted) {
+    std::uint64_t added = before;
+    auto hole = holes.begin();
+    for (UidHole& uid : uids) {
+        for (; hole != holes.end() && hole->at <= uid.at; ++hole) {
+            added += DigitCount(AddCounts(counted, hole->number));
+        }
+        uid.at += added;
+    }
+}
+
 // Texts whose room is kept for the next chunks: fresh memory would have to be mapped and its
 // pages cleared by the system, on every chunk.
 class TextPool {
@@ -236,16 +259,16 @@ private:
 // cannot be relied on everywhere.
 class ChunkConverter {
 public:
-    // identifiers is the file's register, for the reading in order; none for a worker's.
+    // inOrder is how the file's records get their identifiers, for the reading in order; none
+    // for a worker's.
     ChunkConverter(ReadLineFunction readLine, LineEnds ends, bool decodeUtf8,
-                   const RecordFormat& format, const RepeatCheck& repeats,
-                   IdentifierRegister* identifiers = nullptr)
+                   const RecordFormat& format, const RepeatCheck& repeats, GedcomUids inOrder = {})
         : readLine_(readLine),
           ends_(ends),
           decodeUtf8_(decodeUtf8),
           format_(format),
           repeats_(repeats),
-          identifiers_(identifiers) {}
+          inOrder_(inOrder) {}
     ChunkConverter(const ChunkConverter&) = delete;
     ChunkConverter& operator=(const ChunkConverter&) = delete;
 
@@ -279,14 +302,21 @@ private:
         }
     };
 
-    // In order the file's register gives the identifiers; out of order their places go to uids.
+    // In order the file's register gives the identifiers, or, for the file's log, their places
+    // go to orderedUids; out of order to uids.
     void Begin(std::string& output, std::string& notes, std::vector<NumberHole>* outputHoles,
                std::vector<NumberHole>* notesHoles, std::vector<PersonKey>& met,
-               std::vector<UidHole>* uids) {
+               std::vector<UidHole>* uids, std::vector<UidHole>* orderedUids) {
         output_ = &output;
         notes_ = &notes;
         met_ = &met;
-        uids_ = uids != nullptr ? GedcomUids{nullptr, uids} : GedcomUids{identifiers_, nullptr};
+        if (uids != nullptr) {
+            uids_ = GedcomUids{nullptr, nullptr, uids};
+        } else if (inOrder_.logged != nullptr) {
+            uids_ = GedcomUids{nullptr, nullptr, orderedUids};
+        } else {
+            uids_ = GedcomUids{inOrder_.inOrder};
+        }
         outputWriter_.KeepNumberHoles(outputHoles);
         notesWriter_.KeepNumberHoles(notesHoles);
     }
@@ -302,7 +332,7 @@ private:
     bool decodeUtf8_;
     RecordFormat format_;
     RepeatCheck repeats_;
-    IdentifierRegister* identifiers_;
+    GedcomUids inOrder_;
     GedcomUids uids_;
     std::string* output_ = nullptr;
     std::string* notes_ = nullptr;
@@ -331,7 +361,8 @@ bool ChunkConverter::Parse(Chunk& chunk, bool first) {
             DecodeUtf8InPlace(chunk.bytes.data.get(), chunk.bytes.size, true, cut, chunk.decoded);
     }
     chunk.uids.clear();
-    Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met, &chunk.uids);
+    Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met, &chunk.uids,
+          nullptr);
     chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
     ReaderState state;
     FormattingSink sink(*this);
@@ -353,7 +384,9 @@ bool ChunkConverter::Parse(Chunk& chunk, bool first) {
 }
 
 bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
-    Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr, chunk.orderedMet, nullptr);
+    chunk.orderedUids.clear();
+    Begin(chunk.orderedOutput, chunk.orderedNotes, nullptr, nullptr, chunk.orderedMet, nullptr,
+          &chunk.orderedUids);
     FormattingSink sink(*this);
     const std::string_view bytes = chunk.bytes.View();
     const auto readInOrder = [&](std::size_t from, std::size_t to) {
@@ -372,25 +405,28 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
         state.RecordCounter = AddCounts(chunk.counted, state.RecordCounter);
         state.recordsWritten = AddCounts(written, state.recordsWritten);
         state.repeatsLeftOut = AddCounts(repeats, state.repeatsLeftOut);
-        // Its records come after those just read in order: the file's register goes on there.
-        if (format_.kind == OutputKind::Gedcom) {
-            GiveUidsInOrder(chunk.output, chunk.uids, format_.gedcom, *identifiers_);
+        // Its records come after those just read in order: the file's register goes on there
+        // (the log notes them all when the chunk is written).
+        if (format_.kind == OutputKind::Gedcom && inOrder_.inOrder != nullptr) {
+            GiveUidsInOrder(chunk.output, chunk.uids, format_.gedcom, *inOrder_.inOrder);
+            chunk.uids = {};
         }
     } else if (chunk.start != kNoStart) {
         readInOrder(chunk.start, bytes.size());
     }
     chunk.end = ReaderState{};
-    chunk.uids = {};
     if (!chunk.ownReadingHolds) {
         chunk.output = {};
         chunk.notes = {};
         chunk.met = {};
+        chunk.uids = {};
     }
     return End();
 }
 
 void ChunkConverter::Fill(Chunk& chunk, TextPool& texts) {
     if (room_.capacity() == 0) room_ = texts.Take();
+    PlaceUids(chunk.uids, chunk.orderedOutput.size(), chunk.outputHoles, chunk.counted);
     PutTogether(chunk.output, chunk.orderedOutput, chunk.outputHoles, chunk.counted, room_);
     PutTogether(chunk.notes, chunk.orderedNotes, chunk.notesHoles, chunk.counted, room_);
 }
@@ -608,6 +644,12 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             run.FailLocked(std::make_error_code(std::errc::operation_canceled));
             return false;
         }
+        if (job.identifierLog) {
+            // The records read in order stand first in the text, those of its own reading after.
+            const std::uint64_t base = job.output.Written();
+            job.identifierLog->Note(write->orderedUids, base);
+            job.identifierLog->Note(write->uids, base);
+        }
         job.output.WriteText(write->output);
         job.notes.WriteText(write->notes);
         decoded.Add(write->decoded);
@@ -664,7 +706,7 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             texts.Reserve();
             running.Reserve(std::size_t{threads} + 1);
             ChunkConverter converter(readLine, ends, options.decodeUtf8, format, job.repeats,
-                                     &job.identifiers);
+                                     job.Uids());
             std::error_code noThread;
             for (unsigned i = 0; i < threads && !noThread; ++i) {
                 noThread = running.Start([&] {

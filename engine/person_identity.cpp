@@ -122,9 +122,7 @@ void AppendPersonIdentity(std::string& out, const DeathRecord& record, std::u32s
     AppendPersonIdentity(out, record, surname, given, room, codes);
 }
 
-namespace {
-
-std::uint64_t KeyOf(const Uuid& uuid) {
+std::uint64_t IdentifierKey(const Uuid& uuid) {
     // The first eight bytes hold four fixed bits (the version); the last eight fold them away.
     std::uint64_t first;
     std::uint64_t last;
@@ -133,6 +131,8 @@ std::uint64_t KeyOf(const Uuid& uuid) {
     const std::uint64_t key = first ^ (last * 0x9E3779B97F4A7C15u);
     return key == 0 ? 1 : key;
 }
+
+namespace {
 
 std::size_t SlotOf(std::uint64_t key, std::size_t capacity) {
     return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9u >> 20) &
@@ -167,7 +167,7 @@ bool IdentifierRegister::Add(std::uint64_t key) {
 
 void IdentifierRegister::Prefetch(const Uuid& first) const {
 #if defined(__GNUC__) || defined(__clang__)
-    if (capacity_ > 0) __builtin_prefetch(&slots_[SlotOf(KeyOf(first), capacity_)]);
+    if (capacity_ > 0) __builtin_prefetch(&slots_[SlotOf(IdentifierKey(first), capacity_)]);
 #else
     (void)first;
 #endif
@@ -175,7 +175,7 @@ void IdentifierRegister::Prefetch(const Uuid& first) const {
 
 Uuid IdentifierRegister::Give(const Uuid& first) {
     Uuid uuid = first;
-    for (unsigned occurrence = 2; !Add(KeyOf(uuid)); ++occurrence) {
+    for (unsigned occurrence = 2; !Add(IdentifierKey(uuid)); ++occurrence) {
         uuid = NameUuid(first, std::to_string(occurrence));
     }
     return uuid;

@@ -39,12 +39,18 @@ void AppendPersonIdentity(std::string& out, const DeathRecord& record, std::stri
 // room is reused from call to call.
 Uuid PersonUuid(const DeathRecord& record, std::string& room, std::u32string& codes);
 
+// 64 bits of an identifier, never 0, by which the registers tell persons apart: two different
+// identifiers share them with a chance of one in 2^64, which would only give the second another
+// occurrence's identifier.
+std::uint64_t IdentifierKey(const Uuid& uuid);
+
 // The identifiers given in one file, so that each person written there has one of its own. A
 // person whose identifier the file holds already (printed twice in a report, say) gets that of
 // its next occurrence: the UUID of the occurrence's number ("2", "3", ...) in the namespace of
-// its first identifier, as lasting as the first. Held as 8 bytes of each identifier, in a table
-// at most three quarters full; two different identifiers share them with a chance of one in
-// 2^64, which would only give the second another occurrence's identifier.
+// its first identifier, as lasting as the first. Held in memory as the IdentifierKey of each
+// identifier given, in a table at most three quarters full (8 to 21 bytes a person): for an
+// output that is written once, front to back (a pipe, a device, memory). A file written under
+// a temporary name keeps its persons in an IdentifierLog instead, on disk.
 class IdentifierRegister {
 public:
     // The identifier of the next person written whose first identifier is first, noted as given.

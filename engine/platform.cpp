@@ -376,6 +376,80 @@ std::error_code WriteBytes(std::FILE* file, std::string_view bytes) {
     return {errno != 0 ? errno : EIO, std::generic_category()};
 }
 
+std::error_code WriteBytesAt(std::FILE* file, std::uint64_t offset, std::string_view bytes) {
+    errno = 0;
+    if (std::fflush(file) != 0) return {errno != 0 ? errno : EIO, std::generic_category()};
+#ifdef _WIN32
+    const int descriptor = _fileno(file);
+    const auto handle = descriptor < 0 ? INVALID_HANDLE_VALUE
+                                       : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (!bytes.empty()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        DWORD written = 0;
+        if (WriteFile(handle, bytes.data(), wanted, &written, &at) == 0) return LastSystemError();
+        if (written == 0) return std::make_error_code(std::errc::io_error);
+        bytes.remove_prefix(written);
+        offset += written;
+    }
+#else
+    const int descriptor = ::fileno(file);
+    if (descriptor < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (!bytes.empty()) {
+        const ssize_t written =
+            ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return {errno, std::generic_category()};
+        if (written == 0) return std::make_error_code(std::errc::io_error);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+#endif
+    return {};
+}
+
+std::error_code ReadBytesAt(std::FILE* file, std::uint64_t offset, void* buffer, std::size_t size) {
+    auto* to = static_cast<char*>(buffer);
+#ifdef _WIN32
+    const int descriptor = _fileno(file);
+    const auto handle = descriptor < 0 ? INVALID_HANDLE_VALUE
+                                       : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (size > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+        DWORD read = 0;
+        if (ReadFile(handle, to, wanted, &read, &at) == 0) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                return std::make_error_code(std::errc::io_error);
+            return LastSystemError();
+        }
+        if (read == 0) return std::make_error_code(std::errc::io_error);
+        to += read;
+        size -= read;
+        offset += read;
+    }
+#else
+    const int descriptor = ::fileno(file);
+    if (descriptor < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (size > 0) {
+        const ssize_t read = ::pread(descriptor, to, size, static_cast<off_t>(offset));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return {errno, std::generic_category()};
+        if (read == 0) return std::make_error_code(std::errc::io_error);
+        to += read;
+        size -= static_cast<std::size_t>(read);
+        offset += static_cast<std::uint64_t>(read);
+    }
+#endif
+    return {};
+}
+
 void WriteOutAlong(std::FILE* file, std::uint64_t settledFrom, std::uint64_t from,
                    std::uint64_t to) {
 #if defined(__linux__)

@@ -55,6 +55,15 @@ void RemoveFile(const std::filesystem::path& name);
 std::size_t ReadBytes(std::FILE* file, char* buffer, std::size_t capacity, std::error_code& error);
 // Writes all the bytes; the reason when they were not all written.
 std::error_code WriteBytes(std::FILE* file, std::string_view bytes);
+// Writes the bytes over those at offset of a file opened for writing, without moving anything
+// after them (pwrite; WriteFile at an OVERLAPPED offset); the reason when they were not all
+// written. What the C library buffers for the file is written first.
+std::error_code WriteBytesAt(std::FILE* file, std::uint64_t offset, std::string_view bytes);
+// Reads size bytes from offset of a file opened for reading, without moving its position, from
+// any number of threads at once (pread; ReadFile at an OVERLAPPED offset); the reason when they
+// were not all read (io_error at the file's end). What the C library buffers is written first
+// only by a call on one thread: flush the file before reading it so.
+std::error_code ReadBytesAt(std::FILE* file, std::uint64_t offset, void* buffer, std::size_t size);
 // Puts the bytes of a file being written on the disk as the writing goes on, rather than all at
 // the flush at its end: starts writing out [from, to), and waits until [settledFrom, from) is
 // there, which was started a while before. A hint: where the system has no such call, or the

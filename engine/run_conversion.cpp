@@ -3,6 +3,7 @@
 #include "run_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -350,6 +351,22 @@ void PutPairInPlace(PendingOutput& output, PendingOutput* notes) {
     if (!error) notes->outcome.refusal = FileRefusal::PartnerFailed;
 }
 
+// The UIDs of the persons written again, into the whole file in place, each as long as the first
+// identifier it replaces. A write that fails is the output's own error; a failure of the log (of
+// its scratch file) the run's. False when either failed.
+bool WriteLaterOccurrences(ConversionJob& job, std::FILE* file, unsigned threads,
+                           std::error_code& writeError) {
+    const std::error_code error = job.identifierLog->LaterOccurrences(
+        [&](std::uint64_t at, const Uuid& uuid) {
+            const std::array<char, 36> text = UidTextOf(uuid, job.gedcom);
+            writeError = WriteBytesAt(file, at, std::string_view(text.data(), text.size()));
+            return writeError;
+        },
+        threads);
+    if (error && !writeError) job.Fail(error);
+    return !error;
+}
+
 // The whole run once the names are known; what it throws is RunConversion's to tell.
 void Run(const ConversionRequest& request, const FileOpeners& openers, std::size_t chunkSize,
          ConversionSummary& summary) {
@@ -407,12 +424,18 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
                       request.reports.front().version,
                       threads == 1 ? LineWriter::Sink::OnThisThread : LineWriter::Sink::Alongside);
     job.gedcom = request.gedcom;
+    // A file written under a temporary name gets its later occurrences' UIDs once it is whole,
+    // its persons kept on disk until then; a device or a pipe is written once, front to back.
+    if (summary.kind == OutputKind::Gedcom && output.temporary.File()) job.identifierLog.emplace();
     job.outputHeaderName = NameInWindows1252(summary.output.name);
     if (notes) job.notesHeaderName = NameInWindows1252(summary.notes->name);
     bool whole = ConvertReports(job, feeds, {threads, chunkSize, request.stop}, summary.reports);
     summary.recordsWritten = job.recordsWritten;
     summary.repeatsLeftOut = job.repeatsLeftOut;
     feeds.clear();  // every report let go
+    if (whole && job.identifierLog) {
+        whole = WriteLaterOccurrences(job, output.File(), threads, outputError);
+    }
 
     // The bytes must be on the disk before the name leads to them.
     const auto finish = [](PendingOutput& file, std::error_code& error) {

@@ -171,6 +171,14 @@ std::u8string DescribeFileError(std::error_code error) {
         return u8"det tillf\u00e4lliga utrymmet tog slut (en post var f\u00f6r l\u00e5ng f\u00f6r "
                u8"minnet och skrevs undan i den tillf\u00e4lliga mappen)";
     }
+    if (error == FileError::IdentifierSpaceFull) {
+        return u8"det tillf\u00e4lliga utrymmet tog slut (personernas identifierare skrevs undan i "
+               u8"den tillf\u00e4lliga mappen)";
+    }
+    if (error == FileError::NoScratchFile) {
+        return u8"ingen fil kunde g\u00f6ras i den tillf\u00e4lliga mappen f\u00f6r personernas "
+               u8"identifierare; finns mappen som TEMP eller TMPDIR anger?";
+    }
     // Before the denied access they also compare equal to.
     if (error == FileError::ReadOnlyFile) {
         return u8"filen \u00e4r skrivskyddad; ta bort skrivskyddet under filens Egenskaper, eller "

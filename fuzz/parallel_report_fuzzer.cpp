@@ -10,11 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion.h"
-#include "conversion_job.h"
-#include "line_io.h"
+#include "memory_conversion.h"
 #include "report_checks.h"
-#include "run_conversion.h"
 
 namespace {
 
@@ -71,49 +68,20 @@ Settings SettingsFrom(std::uint8_t chunk, std::uint8_t choices) {
     return settings;
 }
 
-struct Converted {
-    std::string output;
-    std::string notes;
-    std::uint32_t recordsWritten = 0;
-    std::uint32_t repeatsLeftOut = 0;
-    std::vector<ReportOutcome> reports;
-    bool whole = false;
-};
-
-ByteSink AppendTo(std::string& bytes) {
-    return [&bytes](std::string_view written) {
-        bytes.append(written);
-        return true;
-    };
-}
-
 // The reports of the run, in order: the report's first half first when the settings say so.
-Converted Convert(std::span<const std::string_view> reports, const Settings& settings,
-                  bool inParallel) {
-    Converted result;
-    std::vector<ReportFeed> feeds;
-    for (std::string_view report : reports) {
-        feeds.push_back(MemoryReport(report, settings.version,
-                                     inParallel ? settings.mostPerRead : std::size_t(-1)));
+// Line by line everything happens on this thread, as a run of one thread does.
+test::ConvertedText Convert(std::span<const std::string_view> reports, const Settings& settings,
+                            bool inParallel) {
+    std::vector<test::TextReport> texts;
+    for (std::string_view report : reports) texts.push_back({report, settings.version});
+    test::TextRun run;
+    run.kind = settings.kind;
+    run.gedcom = settings.gedcom;
+    if (inParallel) {
+        run.reading = {settings.threads, settings.chunkSize, nullptr};
+        run.most = settings.mostPerRead;
     }
-    result.reports.resize(feeds.size());
-    {
-        // Line by line everything happens on this thread, as a run of one thread does.
-        ConversionJob job(
-            AppendTo(result.output),
-            settings.kind == OutputKind::Export ? AppendTo(result.notes) : ByteSink{},
-            settings.kind, settings.version,
-            inParallel ? LineWriter::Sink::Alongside : LineWriter::Sink::OnThisThread);
-        job.gedcom = settings.gedcom;
-        job.outputHeaderName = "ut.frl";
-        job.notesHeaderName = "ut.ant";
-        const ReadingOptions options{inParallel ? settings.threads : 1u,
-                                     inParallel ? settings.chunkSize : 0, nullptr};
-        result.whole = ConvertReports(job, feeds, options, result.reports);
-        result.recordsWritten = job.recordsWritten;
-        result.repeatsLeftOut = job.repeatsLeftOut;
-    }
-    return result;
+    return test::ConvertTexts(texts, run);
 }
 
 // Where two texts first differ (the shorter one's size when one starts the other).
@@ -164,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> reports;
     if (settings.afterEarlierReport) reports.push_back(report.substr(0, report.size() / 2));
     reports.push_back(report);
-    const Converted lineByLine = Convert(reports, settings, false);
-    const Converted parallel = Convert(reports, settings, true);
+    const test::ConvertedText lineByLine = Convert(reports, settings, false);
+    const test::ConvertedText parallel = Convert(reports, settings, true);
     RequireSame("output", parallel.output, lineByLine.output, settings);
     RequireSame("notes", parallel.notes, lineByLine.notes, settings);
 
@@ -181,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reached.size() == reports.size()) {
         const std::vector<std::string_view> views(reached.begin(), reached.end());
         for (const bool inParallel : {false, true}) {
-            const Converted converted = Convert(views, settings, inParallel);
+            const test::ConvertedText converted = Convert(views, settings, inParallel);
             RequireSame(inParallel ? "output as it reached the user, on threads,"
                                    : "output as it reached the user, line by line,",
                         converted.output, lineByLine.output, settings);

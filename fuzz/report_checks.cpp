@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <utility>
 #include <vector>
 
-#include "conversion_job.h"
+#include "memory_conversion.h"
 #include "report_encoding.h"
-#include "run_conversion.h"
 
 namespace vok::fuzz {
 
@@ -35,77 +30,30 @@ void Require(bool holds, const char* rule) {
     std::abort();
 }
 
-struct Converted {
-    std::string output;
-    std::string notes;
-    std::uint32_t recordsWritten = 0;
-};
-
-// A report from memory through the run's own reading. With pieces, each read gives 1 to most
+// A report from memory through the run's own reading. In pieces, each read gives 1 to most
 // bytes, their sizes taken from the report's own bytes, as from a pipe: every read starts a new
-// block, so lines and CR LF pairs are split at every place. Without, all the bytes come in one
-// read, as from a file that fits in one block.
-ReportFeed Feed(std::string_view report, ReportVersion version, std::size_t most, bool inPieces) {
-    if (!inPieces) return MemoryReport(report, version);
-    return {version, [report, most](OpenedReport& opened) {
-                struct Reading {
-                    std::size_t offset = 0;
-                    std::size_t reads = 0;
-                };
-                const auto reading = std::make_shared<Reading>();
-                opened.source = [report, most, reading](char* buffer, std::size_t capacity) {
-                    if (reading->offset == report.size()) return std::size_t{0};
-                    const auto pick =
-                        static_cast<unsigned char>(report[reading->reads++ % report.size()]);
-                    const std::size_t wanted = 1 + pick % most;
-                    const std::size_t count =
-                        std::min({wanted, capacity, report.size() - reading->offset});
-                    std::memcpy(buffer, report.data() + reading->offset, count);
-                    reading->offset += count;
-                    return count;
-                };
-                opened.rewind = [reading] {
-                    *reading = {};
-                    return true;
-                };
-                return std::error_code();
-            }};
-}
-
-Converted Convert(std::string_view report, ReportVersion version, OutputKind kind, std::size_t most,
-                  bool inPieces) {
-    Converted result;
-    ByteSink output = [&result](std::string_view bytes) {
-        result.output.append(bytes);
-        return true;
-    };
-    ByteSink notes;
-    if (kind == OutputKind::Export) {
-        notes = [&result](std::string_view bytes) {
-            result.notes.append(bytes);
-            return true;
-        };
+// block, so lines and CR LF pairs are split at every place. Else all the bytes come in one read,
+// as from a file that fits in one block.
+test::ConvertedText Convert(std::string_view report, ReportVersion version, OutputKind kind,
+                            std::size_t most, bool inPieces) {
+    test::TextRun run;
+    run.kind = kind;
+    if (inPieces) {
+        run.most = most;
+        run.reads = test::Reads::SizedByTheBytes;
     }
-    {
-        ConversionJob job(std::move(output), std::move(notes), kind, version,
-                          LineWriter::Sink::OnThisThread);
-        job.outputHeaderName = "ut.frl";
-        job.notesHeaderName = "ut.ant";
-        const ReportFeed feeds[] = {Feed(report, version, most, inPieces)};
-        ReportOutcome outcomes[1];
-        Require(ConvertReports(job, feeds, {1, 0, nullptr}, outcomes),
-                "memory sinks take every record");
-        Require(outcomes[0].state == ReportState::ReadWhole, "a report in memory is read whole");
-        // Or no text: a Unicode mark alone is what an editor saves for an empty file.
-        Require(outcomes[0].empty == report.empty() ||
-                    (outcomes[0].empty &&
-                     RecogniseEncoding(report.substr(0, kEncodingSampleSize)).encoding !=
-                         ReportEncoding::Windows1252),
-                "a report is empty when it has no bytes");
-        Require(outcomes[0].recordsWritten == job.recordsWritten,
-                "the report's count is the run's");
-        result.recordsWritten = job.recordsWritten;
-    }
+    const test::TextReport reports[] = {{report, version}};
+    test::ConvertedText result = test::ConvertTexts(reports, run);
+    const ReportOutcome& outcome = result.reports[0];
+    Require(result.whole, "memory sinks take every record");
+    Require(outcome.state == ReportState::ReadWhole, "a report in memory is read whole");
+    // Or no text: a Unicode mark alone is what an editor saves for an empty file.
+    Require(
+        outcome.empty == report.empty() ||
+            (outcome.empty && RecogniseEncoding(report.substr(0, kEncodingSampleSize)).encoding !=
+                                  ReportEncoding::Windows1252),
+        "a report is empty when it has no bytes");
+    Require(outcome.recordsWritten == result.recordsWritten, "the report's count is the run's");
     return result;
 }
 
@@ -123,7 +71,7 @@ std::vector<std::string_view> LinesAfter(std::string_view text, std::string_view
     return lines;
 }
 
-void CheckTable(const Converted& table) {
+void CheckTable(const test::ConvertedText& table) {
     Require(table.notes.empty(), "a table run writes no notes");
     const std::vector<std::string_view> rows = LinesAfter(table.output, kTableHeader);
     Require(rows.size() == table.recordsWritten, "one table row per record written");
@@ -142,7 +90,7 @@ bool NotGreater(std::string_view a, std::string_view b) {
     return a.size() != b.size() ? a.size() < b.size() : a <= b;
 }
 
-void CheckExport(const Converted& exported) {
+void CheckExport(const test::ConvertedText& exported) {
     const std::vector<std::string_view> lines = LinesAfter(exported.output, kExportHeader);
     const std::vector<std::string_view> notes = LinesAfter(exported.notes, kNotesHeader);
     Require(lines.size() == exported.recordsWritten, "one export line per record written");
@@ -208,15 +156,17 @@ void CheckReport(const std::uint8_t* data, std::size_t size, ReportVersion versi
     const std::string before(report);
     const std::size_t most = size == 0 ? 1 : 1 + static_cast<std::size_t>(data[0] % 16);
 
-    const Converted table = Convert(report, version, OutputKind::Table, most, false);
+    const test::ConvertedText table = Convert(report, version, OutputKind::Table, most, false);
     CheckTable(table);
-    const Converted tableInPieces = Convert(report, version, OutputKind::Table, most, true);
+    const test::ConvertedText tableInPieces =
+        Convert(report, version, OutputKind::Table, most, true);
     Require(tableInPieces.output == table.output, "a table does not depend on how reads fall");
     Require(tableInPieces.recordsWritten == table.recordsWritten, "the count does not either");
 
-    const Converted exported = Convert(report, version, OutputKind::Export, most, false);
+    const test::ConvertedText exported = Convert(report, version, OutputKind::Export, most, false);
     CheckExport(exported);
-    const Converted exportedInPieces = Convert(report, version, OutputKind::Export, most, true);
+    const test::ConvertedText exportedInPieces =
+        Convert(report, version, OutputKind::Export, most, true);
     Require(exportedInPieces.output == exported.output && exportedInPieces.notes == exported.notes,
             "an export pair does not depend on how reads fall");
     Require(exported.recordsWritten == table.recordsWritten,
@@ -228,7 +178,8 @@ void CheckReport(const std::uint8_t* data, std::size_t size, ReportVersion versi
     const test::LineEndMix mix =
         size > 0 && (data[0] & 0x80) != 0 ? test::LineEndMix::Stretches : test::LineEndMix::CrLf;
     if (const std::optional<std::string> reached = AsReachedTheUser(report, saving, mix, 3)) {
-        const Converted tableReached = Convert(*reached, version, OutputKind::Table, most, true);
+        const test::ConvertedText tableReached =
+            Convert(*reached, version, OutputKind::Table, most, true);
         Require(tableReached.output == table.output,
                 "a report saved as Unicode or with LF lines reads as the report itself");
     }

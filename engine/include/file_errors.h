@@ -14,6 +14,10 @@ enum class FileError {
     // The scratch file that holds a record too long for memory could not grow: the temporary
     // folder's disk is full (or a limit on file sizes was reached), not the output's.
     ScratchSpaceFull,
+    // The same for the scratch file that holds a GEDCOM file's identifiers until it is whole.
+    IdentifierSpaceFull,
+    // No scratch file could be made in the temporary folder (none there, or no right to it).
+    NoScratchFile,
 };
 
 const std::error_category& FileErrorCategory();

@@ -535,6 +535,26 @@ elseif(CASE STREQUAL "scratch_space_full" AND NOT TARGET_WINDOWS)
   expect_message("ut.txt skrevs inte (det tillfälliga utrymmet tog slut (en post var för lång för minnet och skrevs undan i den tillfälliga mappen)); den tidigare filen är orörd")
   expect_file(ut.txt "tidigare\r\n")
 
+elseif(CASE STREQUAL "gedcom_no_temporary_folder" AND NOT TARGET_WINDOWS)
+  # A GEDCOM file of more persons than memory holds for its identifiers keeps them in a scratch
+  # file in the temporary folder until it is whole; without that folder nothing is written, and
+  # the reason says where to look.
+  string(REPEAT "${SDB2_REPORT}" 5000 report)
+  file(WRITE "${dir}/in.txt" "${report}")
+  set(report "")
+  file(WRITE "${dir}/ut.ged" "tidigare\r\n")
+  set(ENV{TMPDIR} "${dir}/saknas")
+  run(in.txt ut.ged)
+  unset(ENV{TMPDIR})
+  expect_status(3)
+  expect_message("ut.ged skrevs inte (ingen fil kunde göras i den tillfälliga mappen för personernas identifierare; finns mappen som TEMP eller TMPDIR anger?); den tidigare filen är orörd")
+  expect_file(ut.ged "tidigare\r\n")
+  file(GLOB left "${dir}/*")
+  list(LENGTH left count)
+  if(NOT count EQUAL 2)
+    fail("files left: ${left}")
+  endif()
+
 elseif(CASE STREQUAL "disk_full" AND NOT TARGET_WINDOWS)
   # A file may grow only so far (as on a full disk): the new table is not put in place, the
   # earlier file of its name stays as it was, no temporary file is left, and the message says so,

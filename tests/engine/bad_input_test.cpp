@@ -19,32 +19,9 @@ const std::string kTableHeader =
 const std::string kExportHeader = "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n";
 const std::string kNotesHeader = "Fornlid - Vok.Exe\r\nut.ant\r\n\r\n\r\n";
 
-// One entry of each version, each line ended as given.
-std::string Sdb2Entry(std::string_view end = "\r\n") {
-    std::string entry;
-    for (std::string_view line :
-         {"19010203-1234", "Andersson, Karl Johan", "Storgatan 5", "123 45 Storby", "Gift",
-          "K\xE4"
-          "llor:",
-          "SDB2"}) {
-        (entry += line) += end;
-    }
-    return entry;
-}
-
-std::string Sdb1Entry(std::string_view end = "\r\n") {
-    std::string entry;
-    for (std::string_view line :
-         {"19010203-1234", "Andersson, Karl Johan", "Storgatan 5", "123 45 Storby", "Gift",
-          "K\xE4"
-          "lla: SDB1"}) {
-        (entry += line) += end;
-    }
-    return entry;
-}
-
-std::string Entry(ReportVersion version) {
-    return version == ReportVersion::Sdb2 ? Sdb2Entry() : Sdb1Entry();
+// One entry of the version, each line ended as given.
+std::string Entry(ReportVersion version, std::string_view end = "\r\n") {
+    return test::EntryText(version, {.comments = {"Gift"}}, end);
 }
 
 std::string ExpectedRow(ReportVersion version, std::string_view kommentar = "Gift") {
@@ -159,8 +136,7 @@ TEST_P(BadInput, EntryOfFortyThousandLinesIsWrittenOnce) {
 TEST_P(BadInput, ReportWithoutAnyCarriageReturnIsReadByItsLineFeeds) {
     // Its CR LF were turned into LF on the way: it converts like its CR LF twin, in both
     // outputs, also without a last line end and with empty lines between the entries.
-    const std::string unixEnds =
-        Version() == ReportVersion::Sdb2 ? Sdb2Entry("\n") : Sdb1Entry("\n");
+    const std::string unixEnds = Entry(Version(), "\n");
     const std::string twin = Entry(Version());
     for (const std::string& report :
          {unixEnds + "\n" + unixEnds, unixEnds + unixEnds.substr(0, unixEnds.size() - 1)}) {
@@ -179,8 +155,7 @@ TEST_P(BadInput, ReportWithoutAnyCarriageReturnIsReadByItsLineFeeds) {
 TEST_P(BadInput, LoneLineFeedsEndLinesOnlyInStretchesOfThem) {
     // Three lone LFs in a row, no CR between them, are a stretch of LF lines: read as lines,
     // even where a CR follows.
-    const std::string unixEnds =
-        Version() == ReportVersion::Sdb2 ? Sdb2Entry("\n") : Sdb1Entry("\n");
+    const std::string unixEnds = Entry(Version(), "\n");
     EXPECT_EQ(Table(unixEnds + "\r").output, kTableHeader + ExpectedRow(Version()));
     // Inside a line of CR LF lines a lone LF stays, and so reaches the value; so do two.
     for (const std::string_view stray : {"Gift\nSkild", "Gift\nSkild\nOmgift"}) {

@@ -1,5 +1,5 @@
-// Test helper: converts reports held in memory through the run's own reading, with no disk
-// involved.
+// The engine tests' own helpers, on the test support: conversions in memory that must be whole,
+// the rows of a table, test folders and files, and writes that fail on purpose.
 #include "convert_text.h"
 
 #include <gtest/gtest.h>
@@ -7,53 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "conversion_job.h"
-
 namespace vok::test {
-
-std::string Report(std::initializer_list<std::string_view> lines) {
-    std::string report;
-    for (std::string_view line : lines) {
-        report.append(line);
-        report.append("\r\n");
-    }
-    return report;
-}
-
-ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& run) {
-    ConvertedText result;
-    std::vector<ReportFeed> feeds;
-    for (const TextReport& report : reports) {
-        feeds.push_back(MemoryReport(report.bytes, report.version, run.most));
-    }
-    result.reports.resize(reports.size());
-    {
-        // As a run does: with one thread the writers hand their blocks over on this thread too.
-        ConversionJob job(AppendTo(result.output),
-                          run.kind == OutputKind::Export ? AppendTo(result.notes) : ByteSink{},
-                          run.kind, reports.empty() ? ReportVersion::Sdb2 : reports[0].version,
-                          run.reading.threads <= 1 ? LineWriter::Sink::OnThisThread
-                                                   : LineWriter::Sink::Alongside);
-        job.gedcom = run.gedcom;
-        job.outputHeaderName = run.outputHeaderName;
-        job.notesHeaderName = run.notesHeaderName;
-        result.whole = ConvertReports(job, feeds, run.reading, result.reports);
-        result.recordsWritten = job.recordsWritten;
-        result.repeatsLeftOut = job.repeatsLeftOut;
-    }
-    return result;
-}
 
 ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
                           std::string outputHeaderName, std::string notesHeaderName) {
@@ -65,13 +28,6 @@ ConvertedText ConvertText(std::string_view report, ReportVersion version, Output
     ConvertedText result = ConvertTexts(reports, run);
     EXPECT_TRUE(result.whole) << "memory takes every byte: the outputs must be whole";
     return result;
-}
-
-ByteSink AppendTo(std::string& bytes) {
-    return [&bytes](std::string_view written) {
-        bytes.append(written);
-        return true;
-    };
 }
 
 std::vector<std::string> TableRows(std::string_view table) {
@@ -118,16 +74,6 @@ std::string ReadFileBytes(const std::filesystem::path& name) {
     } catch (const std::exception&) {
         return {};
     }
-}
-
-std::filesystem::path FreshFolder(std::string_view prefix) {
-    static std::atomic<int> serial{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::string(prefix) + "-" + std::to_string(stamp) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 void WriteFileBytes(const std::filesystem::path& name, std::string_view bytes) {
@@ -213,20 +159,10 @@ int FailingWrites::Close(void* cookie) {
 }
 #endif
 
-void FolderTest::SetUp() {
+std::string FolderNameOfThisTest() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        FreshFolder(std::string("vok-") + (test != nullptr ? test->test_suite_name() : "test"));
-}
-
-void FolderTest::TearDown() {
-    std::error_code error;
-    for (const std::filesystem::directory_entry& entry :
-         std::filesystem::directory_iterator(folder_, error)) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
-    }
-    std::filesystem::remove_all(folder_, error);
+    if (test == nullptr) return "vok-test";
+    return std::string("vok-") + test->test_suite_name() + "-" + test->name();
 }
 
 void FolderTest::Write(const std::filesystem::path& name, std::string_view bytes) const {
@@ -239,19 +175,13 @@ std::string FolderTest::Read(const std::filesystem::path& name) const {
 
 std::string NumberedPerson(int n) {
     const std::string day = std::to_string(n % 28 + 1);
-    return Report({"19010203-" + std::to_string(1000 + n), "Andersson, Karl " + std::to_string(n),
-                   "Storgatan " + day,
-                   "123 45 Sm\xE5"
-                   "by",
-                   "D\xF6"
-                   "d " +
-                       day + "/5 1980",
-                   "F\xF6"
-                   "dd 3/2 1901 i Storby",
-                   "Gift",
-                   "K\xE4"
-                   "llor:",
-                   "SDB2"});
+    return EntryText(ReportVersion::Sdb2, {.personnr = "19010203-" + std::to_string(1000 + n),
+                                           .name = "Andersson, Karl " + std::to_string(n),
+                                           .street = "Storgatan " + day,
+                                           .postal = Cp1252("123 45 Småby"),
+                                           .death = day + "/5 1980",
+                                           .birth = "3/2 1901 i Storby",
+                                           .comments = {"Gift"}});
 }
 
 std::string NumberedPersons(int first, int last) {

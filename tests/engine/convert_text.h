@@ -1,5 +1,5 @@
-// Test helper: converts reports held in memory through the run's own reading, with no disk
-// involved.
+// The engine tests' own helpers, on the test support: conversions in memory that must be whole,
+// the rows of a table, test folders and files, and writes that fail on purpose.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,9 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
-#include <limits>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,44 +16,18 @@
 #endif
 
 #include "conversion.h"
+#include "cp1252.h"
 #include "death_record.h"
+#include "export_line.h"
 #include "io_block.h"
+#include "memory_conversion.h"
 #include "platform.h"
+#include "report_entries.h"
 #include "report_savings.h"
 #include "run_conversion.h"
+#include "scoped_folder.h"
 
 namespace vok::test {
-
-struct ConvertedText {
-    std::string output;
-    std::string notes;
-    std::uint32_t recordsWritten = 0;  // the table header row not counted
-    std::uint32_t repeatsLeftOut = 0;
-    bool whole = false;                  // what ConvertReports said of the outputs
-    std::vector<ReportOutcome> reports;  // one for each report, in order
-};
-
-// A report held in memory, with the version it is read as.
-struct TextReport {
-    std::string_view bytes;
-    ReportVersion version = ReportVersion::Sdb2;
-};
-
-// How the reports are converted. The header blocks of an export carry the names given here.
-struct TextRun {
-    OutputKind kind = OutputKind::Table;
-    GedcomVersion gedcom = GedcomVersion::V551;
-    ReadingOptions reading;  // threads 1: line by line on this thread
-    std::size_t most = std::numeric_limits<std::size_t>::max();  // bytes a read gives at most
-    std::string outputHeaderName = "ut.frl";
-    std::string notesHeaderName = "ut.ant";
-};
-
-// The lines of a report, each ended with CR LF as the printer writes them.
-std::string Report(std::initializer_list<std::string_view> lines);
-
-// Runs ConvertReports over the reports, each fed from memory by MemoryReport.
-ConvertedText ConvertTexts(std::span<const TextReport> reports, const TextRun& run);
 
 // One report, line by line.
 ConvertedText ConvertText(std::string_view report, ReportVersion version, OutputKind kind,
@@ -71,25 +42,19 @@ std::vector<std::string> TableRows(std::string_view table);
 // with too few or too many fields is a test failure.
 std::vector<DeathRecord> RecordsFromTable(std::string_view table);
 
-// A sink that appends what it is given to bytes (which must outlive it).
-ByteSink AppendTo(std::string& bytes);
+// The purpose of a test's folder: "vok-", its suite and its name.
+std::string FolderNameOfThisTest();
 
-// A new, empty folder under the system's temporary folder, named prefix-<time>-<serial> so that
-// tests running at once never share one; the caller removes it.
-std::filesystem::path FreshFolder(std::string_view prefix);
-
-// A test with a fresh folder of its own (named after its suite), removed afterwards with whatever
+// A test with a fresh folder of its own (named after the test), removed afterwards with whatever
 // rights the test took away.
 class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     std::filesystem::path In(const std::filesystem::path& name) const { return folder_ / name; }
     void Write(const std::filesystem::path& name, std::string_view bytes) const;
     std::string Read(const std::filesystem::path& name) const;
 
-    std::filesystem::path folder_;
+    ScopedFolder scoped_{FolderNameOfThisTest()};
+    const std::filesystem::path folder_ = scoped_.Path();
 };
 
 // Person n of a report (SDB2): identity number, names and dates differ from person to person.

@@ -22,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "convert_text.h"
@@ -38,48 +39,10 @@ using test::Report;
 
 constexpr std::size_t kChunkSize = 256;
 
-std::string Sdb2Entry(int number, const std::string& comment) {
-    const std::string day = std::to_string(number % 28 + 1);
-    return Report({"19010203-" + std::to_string(1000 + number), "Andersson, Karl " + day,
-                   "Storgatan " + day,
-                   "123 45 Sm\xE5"
-                   "by",
-                   "Kyrkobokf\xF6"
-                   "rd i Sm\xE5"
-                   "by,",
-                   "mantalsskriven i Storby",
-                   "D\xF6"
-                   "d " +
-                       day + "/5 1980",
-                   "F\xF6"
-                   "dd 3/2 1901 i Storby",
-                   comment,
-                   "K\xE4"
-                   "llor:",
-                   "Skattel\xE4"
-                   "ngd 1981",
-                   ""});
-}
-
-std::string Sdb1Entry(int number, const std::string& comment) {
-    const std::string day = std::to_string(number % 28 + 1);
-    return Report({"19010203-" + std::to_string(1000 + number), "ANDERSSON, KARL " + day,
-                   "STORGATAN " + day,
-                   "123 45 SM\xC5"
-                   "BY",
-                   "D\xF6"
-                   "d " +
-                       day + "/5 1980",
-                   "F\xF6"
-                   "dd 3/2 1901 i Storby",
-                   "Mantalsskriven Storby",
-                   "Kyrkobokf. Sm\xE5"
-                   "by f\xF6"
-                   "rs.",
-                   comment,
-                   "K\xE4"
-                   "lla: SDB1",
-                   ""});
+std::string NumberedEntry(ReportVersion version, int number, std::string comment) {
+    return test::EntryText(
+        version, test::FullEntry(version, number, "19010203-" + std::to_string(1000 + number),
+                                 std::move(comment)));
 }
 
 // The entries of the version, with a comment longer than a chunk, page heads and an entry that
@@ -89,14 +52,10 @@ std::string SweptReport(ReportVersion version, int entries) {
     for (int entry = 1; entry <= entries; ++entry) {
         const std::string comment = entry == 5 ? "Gift " + std::string(3 * kChunkSize, 'x')
                                                : "Gift " + std::to_string(entry);
-        std::string text =
-            version == ReportVersion::Sdb2 ? Sdb2Entry(entry, comment) : Sdb1Entry(entry, comment);
+        std::string text = NumberedEntry(version, entry, comment);
         if (entry == 12) text.resize(text.rfind("\r\n", text.size() - 5) + 2);  // no closing line
         if (entry % 8 == 0) {
-            text +=
-                Report({"Sveriges D\xF6"
-                        "dbok 1947-2006   Sida 2",
-                        "----------", ""});
+            text += Report({test::Cp1252("Sveriges Dödbok 1947-2006   Sida 2"), "----------", ""});
         }
         report += text;
     }
@@ -291,7 +250,6 @@ struct Cause {
 class FailureSweep : public ::testing::TestWithParam<Sweep> {
 protected:
     void SetUp() override {
-        folder_ = test::FreshFolder("vok-sweep");
         report_ = SweptReport(GetParam().version, Entries());
         std::ofstream(folder_ / "lista.txt", std::ios::binary) << report_;
 
@@ -318,10 +276,6 @@ protected:
         } else {
             request_.threads = 1;
         }
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
     virtual int Entries() const = 0;
 
@@ -473,7 +427,8 @@ protected:
         std::string earlier;
         std::string reference;
     };
-    fs::path folder_;
+    const test::ScopedFolder scoped_{test::FolderNameOfThisTest()};
+    const fs::path folder_ = scoped_.Path();
     std::string report_;
     std::vector<OutputFile> files_;  // the output, and for an export the notes
     ConversionRequest request_;

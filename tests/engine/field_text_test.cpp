@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "capitalise_words.h"
+#include "cp1252.h"
 #include "field_text.h"
 
 namespace vok {
@@ -23,12 +24,12 @@ std::string Decoded(std::string_view field, Casing casing = Casing::AsWritten) {
 TEST(FieldText, WindowsDosAndMixedLetters) {
     struct Case {
         const char* kind;
-        std::string_view field;
-        std::string_view utf8;
+        std::string field;
+        std::string utf8;
     };
     const Case cases[] = {
-        {"1252", "\xC4ngstr\xF6m", "\xC3\x84ngstr\xC3\xB6m"},
-        {"1252", "\xC5kersberga \xD6rebro \xE9", "\xC3\x85kersberga \xC3\x96rebro \xC3\xA9"},
+        {"1252", test::Cp1252("Ängström"), "\xC3\x84ngstr\xC3\xB6m"},
+        {"1252", test::Cp1252("Åkersberga Örebro é"), "\xC3\x85kersberga \xC3\x96rebro \xC3\xA9"},
         {"1252 quotes", "Karl \x94Kalle\x94 Berg", "Karl \xE2\x80\x9DKalle\xE2\x80\x9D Berg"},
         {"1252 quotes", "\x84Kalle\x93", "\xE2\x80\x9EKalle\xE2\x80\x9C"},
         {"1252 dash",
@@ -170,17 +171,17 @@ TEST(FieldText, WindowsDosAndMixedLetters) {
 // Version 1 reports print names and places in capitals.
 TEST(FieldText, CapitalsGetCapitalisedWords) {
     struct Case {
-        std::string_view field;
-        std::string_view utf8;
+        std::string field;
+        std::string utf8;
     };
     const Case cases[] = {
         {"ANNA-LISA", "Anna-Lisa"},
         {"STORGATAN 5 B", "Storgatan 5 B"},
-        {"\xC5STR\xD6M", "\xC3\x85str\xC3\xB6m"},
+        {test::Cp1252("ÅSTRÖM"), "\xC3\x85str\xC3\xB6m"},
         {"\x8FSTR\x99M", "\xC3\x85str\xC3\xB6m"},
         {"\x8ENGSLUND", "\xC3\x84ngslund"},  // DOS letters are cased as the letters they are
-        {"STOCKHOLMS L\xC4N", "Stockholms l\xC3\xA4n"},
-        {"L\xC4NSGATAN 5", "L\xC3\xA4nsgatan 5"},
+        {test::Cp1252("STOCKHOLMS LÄN"), "Stockholms l\xC3\xA4n"},
+        {test::Cp1252("LÄNSGATAN 5"), "L\xC3\xA4nsgatan 5"},
         {"PER (PELLE)", "Per (Pelle)"},
         {"O'NEILL", "O'Neill"},
         {"SEAN O\x92NEILL", "Sean O\xE2\x80\x99Neill"},
@@ -199,9 +200,9 @@ TEST(FieldText, CapitalsGetCapitalisedWords) {
 // case, in names only, and only where a word follows them.
 TEST(FieldText, AbbreviationsAndNameParticles) {
     struct Case {
-        std::string_view field;
-        std::string_view name;
-        std::string_view place;
+        std::string field;
+        std::string name;
+        std::string place;
     };
     const Case cases[] = {
         {"USA", "USA", "USA"},

@@ -49,13 +49,11 @@ bool ReadingCanBeTakenAway() {
 
 // Tried rather than assumed: wine run as root, say, lets a read-only file be opened for writing.
 bool WritingCanBeTakenAway() {
-    const fs::path probe = test::FreshFolder("vok-rights") / "skrivskyddad.txt";
+    const test::ScopedFolder folder("vok-rights");
+    const fs::path probe = folder / "skrivskyddad.txt";
     { std::ofstream(probe) << "x"; }
     fs::permissions(probe, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const bool opened = static_cast<bool>(std::ofstream(probe, std::ios::app));
-    std::error_code ignored;
-    fs::permissions(probe, fs::perms::owner_all, ignored);
-    fs::remove_all(probe.parent_path(), ignored);
     return !opened;
 }
 
@@ -186,9 +184,7 @@ TEST_F(FileFates, AReportWithoutPersonsKeepsTheEarlierFiles) {
         ReportVersion version;
         bool empty;
     } cases[] = {
-        {"no entry recognised",
-         "Sveriges D\xF6"
-         "dbok\r\n\r\n----------\r\n",
+        {"no entry recognised", test::Cp1252("Sveriges Dödbok\r\n\r\n----------\r\n"),
          ReportVersion::Sdb2, false},
         // Nothing closes an entry of version 2 when it is read as version 1.
         {"read as the wrong version", test::NumberedPersons(1, 20), ReportVersion::Sdb1, false},
@@ -412,6 +408,10 @@ TEST(FileErrorWords, EachReasonSaysWhatToDo) {
         {FileError::FolderNotWritable, u8"du f\u00e5r inte skriva i mappen",
          u8"v\u00e4lj en annan mapp"},
         {std::make_error_code(std::errc::permission_denied), u8"du saknar beh\u00f6righet", u8""},
+        // The scratch files are the temporary folder's, not the output's disk.
+        {FileError::IdentifierSpaceFull, u8"det tillf\u00e4lliga utrymmet tog slut",
+         u8"identifierare"},
+        {FileError::NoScratchFile, u8"den tillf\u00e4lliga mappen", u8"TEMP eller TMPDIR"},
     };
     for (const auto& c : cases) {
         const std::u8string words = DescribeFileError(c.error);
@@ -428,6 +428,10 @@ TEST(FileErrorWords, EachReasonSaysWhatToDo) {
     // Still a denied access to whoever asks the system's way.
     EXPECT_EQ(std::error_code(FileError::ReadOnlyFile), std::errc::permission_denied);
     EXPECT_EQ(std::error_code(FileError::FolderNotWritable), std::errc::permission_denied);
+    // A full temporary disk is a full disk, but never said to be the output's.
+    EXPECT_EQ(std::error_code(FileError::IdentifierSpaceFull), std::errc::no_space_on_device);
+    EXPECT_EQ(DescribeFileError(FileError::IdentifierSpaceFull).find(u8"disken \u00e4r full"),
+              std::u8string::npos);
 }
 
 // Runs onto one export name at once each put their pair in place in one piece: afterwards the

@@ -74,24 +74,18 @@ std::string Utf8(std::string_view windows1252) {
 DeathRecord FullRecord() {
     DeathRecord record;
     record.Personnr = "19010203-1234";
-    record.Efternamn = "\xC4ngstr\xF6m";
+    record.Efternamn = test::Cp1252("Ängström");
     record.Fornamn = "Karl Johan";
     record.Adress = "Storgatan 5";
     record.Postnr = "123 45";
-    record.Ort =
-        "Sm\xE5"
-        "by";
+    record.Ort = test::Cp1252("Småby");
     record.Doddat = "1980-05-04";
-    record.Kyrkobokf =
-        "Kyrkobokf\xF6rd i Sm\xE5"
-        "by f\xF6rsamling, ";
-    record.Mantalskr =
-        "i Sm\xE5"
-        "by";
+    record.Kyrkobokf = test::Cp1252("Kyrkobokförd i Småby församling, ");
+    record.Mantalskr = test::Cp1252("i Småby");
     record.Foddat = "1901-02-03";
     record.Fodort = "Storby";
     record.Kommentar = "Gift";
-    record.Kalla = "Skattel\xE4ngd 1981";
+    record.Kalla = test::Cp1252("Skattelängd 1981");
     return record;
 }
 
@@ -226,9 +220,7 @@ TEST(GedcomRecord, PartsOfNameAndBirth) {
         {"slashes in the names",
          With([](DeathRecord& r) {
              r.Fornamn = "Per 1/2";
-             r.Efternamn =
-                 "\xD6"
-                 "berg/Ek";
+             r.Efternamn = test::Cp1252("Öberg/Ek");
          }),
          {"1 NAME Per 1\xE2\x88\x95"
           "2 /\xC3\x96"
@@ -260,7 +252,7 @@ TEST(GedcomRecord, WholeAddressInAddr) {
          With([](DeathRecord& r) {
              r.Adress = "Storgatan 5";
              r.Postnr = "123 45";
-             r.Ort = "Ume\xE5";
+             r.Ort = test::Cp1252("Umeå");
          }),
          {"2 ADDR Storgatan 5", "3 CONT 123 45", "3 CONT Ume\xC3\xA5", "3 ADR1 Storgatan 5",
           "3 CITY Ume\xC3\xA5", "3 POST 123 45"},
@@ -270,9 +262,7 @@ TEST(GedcomRecord, WholeAddressInAddr) {
          With([](DeathRecord& r) {
              r.Adress = "Storgatan 5, 2 tr,";
              r.Postnr = "123 45";
-             r.Ort =
-                 "Sm\xE5"
-                 "by";
+             r.Ort = test::Cp1252("Småby");
          }),
          {"2 ADDR Storgatan 5, 2 tr,", "3 CONT 123 45",
           "3 CONT Sm\xC3\xA5"
@@ -290,9 +280,7 @@ TEST(GedcomRecord, WholeAddressInAddr) {
         {"no street",
          With([](DeathRecord& r) {
              r.Postnr = "123 45";
-             r.Ort =
-                 "Sm\xE5"
-                 "by";
+             r.Ort = test::Cp1252("Småby");
          }),
          {"2 ADDR 123 45",
           "3 CONT Sm\xC3\xA5"
@@ -307,7 +295,7 @@ TEST(GedcomRecord, WholeAddressInAddr) {
           "by",
           "3 POST 123 45"}},
         {"town only",
-         With([](DeathRecord& r) { r.Ort = "Ume\xE5"; }),
+         With([](DeathRecord& r) { r.Ort = test::Cp1252("Umeå"); }),
          {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"},
          {"2 ADDR Ume\xC3\xA5", "3 CITY Ume\xC3\xA5"}},
         {"postcode only",
@@ -315,7 +303,7 @@ TEST(GedcomRecord, WholeAddressInAddr) {
          {"2 ADDR 123 45", "3 POST 123 45"},
          {"2 ADDR 123 45", "3 POST 123 45"}},
         {"street only",
-         With([](DeathRecord& r) { r.Adress = "Berga g\xE5rd"; }),
+         With([](DeathRecord& r) { r.Adress = test::Cp1252("Berga gård"); }),
          {"2 ADDR Berga g\xC3\xA5rd", "3 ADR1 Berga g\xC3\xA5rd"},
          {"2 ADDR Berga g\xC3\xA5rd"}},
     };
@@ -334,8 +322,8 @@ TEST(GedcomRecord, WholeAddressInAddr) {
 // The sex is the one the identity number holds, and only a whole number holds one.
 TEST(GedcomRecord, SexAndReferenceNumberFromAWholeIdentityNumber) {
     struct Case {
-        std::string_view personnr;
-        std::string_view sex;  // empty: no SEX line, and no REFN
+        std::string personnr;
+        std::string sex;  // empty: no SEX line, and no REFN
     };
     const Case cases[] = {
         {"19010203-1234", "M"},   {"19010203-1244", "F"},     {" 19010203-1250 ", "M"},
@@ -395,8 +383,8 @@ TEST(GedcomHeader, HeaderIn70HasNoCharacterSet) {
 
 TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
     struct Case {
-        std::string_view field;
-        std::string_view date;  // empty: no date, the field is kept as a phrase
+        std::string field;
+        std::string date;  // empty: no date, the field is kept as a phrase
         bool exact;
     };
     const Case cases[] = {
@@ -428,8 +416,9 @@ TEST(GedcomDate, VoksDatesAndTheReportsOwn) {
         // Vok writes a year followed by text before the month and the day.
         {"1950 ca-00-00", "1950", false},
         {"1975 kl. 14.30-08-07", "7 AUG 1975", false},
-        {"1950 Ume\xE5-03", "MAR 1950", false},
-        {"1990 enligt uppgift fr\xE5n grannen som inte mindes dagen-00-00", "1990", false},
+        {test::Cp1252("1950 Umeå-03"), "MAR 1950", false},
+        {test::Cp1252("1990 enligt uppgift från grannen som inte mindes dagen-00-00"), "1990",
+         false},
         // Control characters, such as a line break inside the field, are read as spaces.
         {"12/6\f1990", "12 JUN 1990", false},
         {"3/2\n1901", "3 FEB 1901", false},
@@ -455,7 +444,7 @@ TEST(GedcomDate, DateLinesInBothVersions) {
         std::vector<std::string> v551;  // the lines after "1 DEAT"
         std::vector<std::string> v70;
     };
-    const std::string longPhrase = "Enligt uppgift av grannen under senh\xE4sten";
+    const std::string longPhrase = test::Cp1252("Enligt uppgift av grannen under senhästen");
     const std::string longYear = "1990 " + longPhrase + "-00-00";
     const Case cases[] = {
         {"1980-05-04", {"2 DATE 4 MAY 1980"}, {"2 DATE 4 MAY 1980"}},
@@ -465,7 +454,7 @@ TEST(GedcomDate, DateLinesInBothVersions) {
         {"1950-00-00",
          {"2 DATE 1950", "2 NOTE Datum: 1950-00-00"},
          {"2 DATE 1950", "3 PHRASE 1950-00-00"}},
-        {"ok\xE4nd", {"2 DATE (ok\xC3\xA4nd)"}, {"2 NOTE Datum: ok\xC3\xA4nd"}},
+        {test::Cp1252("okänd"), {"2 DATE (ok\xC3\xA4nd)"}, {"2 NOTE Datum: ok\xC3\xA4nd"}},
         // A 5.5.1 date holds 35 characters; a longer phrase becomes a note.
         {longPhrase, {"2 NOTE Datum: " + Utf8(longPhrase)}, {"2 NOTE Datum: " + Utf8(longPhrase)}},
         {longYear,
@@ -500,8 +489,8 @@ TEST(GedcomRecord, Sdb1CapitalsOnlyInNamesAndPlaces) {
     record.Efternamn = "ANDERSSON";
     record.Fornamn = "ANNA MARIA";
     record.Adress = "STORGATAN 5";
-    record.Ort = "UME\xC5";
-    record.Kommentar = "\xC4NKA";
+    record.Ort = test::Cp1252("UMEÅ");
+    record.Kommentar = test::Cp1252("ÄNKA");
     record.Fodort = "NEW YORK, USA";
     const std::string text = RecordText(record, GedcomVersion::V551, ReportVersion::Sdb1);
     EXPECT_NE(text.find("1 NAME Anna Maria /Andersson/\r\n"), std::string::npos) << text;
@@ -535,9 +524,9 @@ std::string WithoutDoubledAts(std::string_view text) {
 // 5.5.1 holds 120 characters in PLAC, on one line: a longer place is cut after a word, and the
 // whole of it goes into a note on the birth. 7.0 has no such limit and holds the place whole.
 TEST(GedcomPlace, LongPlaceCutAtAWordIn551AndWholeIn70) {
-    const std::string falun =
-        "Stora Kopparbergs bergslag i Falu Kristine f\xF6rsamling, Kopparbergs l\xE4n, Dalarna, "
-        "enligt husf\xF6rh\xF6rsl\xE4ngden i Kopparbergsbergslagsf\xF6rsamlingarna 1915 till 1925";
+    const std::string falun = test::Cp1252(
+        "Stora Kopparbergs bergslag i Falu Kristine församling, Kopparbergs län, Dalarna, "
+        "enligt husförhörslängden i Kopparbergsbergslagsförsamlingarna 1915 till 1925");
     std::string words;
     for (int i = 0; i < 60; ++i) words += "ab, ";
     std::string spaces = std::string(119, 'y') + "      z";
@@ -618,13 +607,11 @@ std::string UidIn(const std::string& text) {
 DeathRecord Lindqvist() {
     DeathRecord record;
     record.Personnr = "19250505-2228";
-    record.Efternamn =
-        "\xD6"
-        "berg Lindqvist";
-    record.Fornamn = "\xC5sa Anna-Lisa";
+    record.Efternamn = test::Cp1252("Öberg Lindqvist");
+    record.Fornamn = test::Cp1252("Åsa Anna-Lisa");
     record.Foddat = "1925-05-05";
     record.Doddat = "1970";
-    record.Ort = "L\xE5ngby";
+    record.Ort = test::Cp1252("Långby");
     return record;
 }
 
@@ -683,7 +670,7 @@ TEST(GedcomUid, SamePersonSameUidInEveryFile) {
     }
     // The address, the notes and the source are no part of who the person is.
     DeathRecord moved = Lindqvist();
-    moved.Ort = "Ume\xE5";
+    moved.Ort = test::Cp1252("Umeå");
     moved.Kommentar = "Gift";
     moved.Kalla = "SDB2";
     EXPECT_EQ(UidIn(RecordText(moved, GedcomVersion::V70)), uid);
@@ -742,16 +729,16 @@ TEST(GedcomRecord, AWholeNumberWithATabIsTheSamePerson) {
 
 // Every INDI of a file has its own identifier: a person printed twice, in one report or in two
 // (a person without a whole number whose other fields differ is no repeat), gets the identifier
-// of the second occurrence, the same on any number of threads, in chunks of any size.
+// of the second occurrence, the same on any number of threads, in chunks of any size, and
+// whether the identifiers are given in memory or from the file's log once it is written.
 TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
-    const std::vector<std::string_view> entry = {"19010203-1234",
-                                                 "Berg, Eva",
-                                                 "Torget 1",
-                                                 "123 45 Ume\xE5",
-                                                 "D\xF6"
-                                                 "d 1980",
-                                                 "K\xE4llor:",
-                                                 "SDB"};
+    const std::vector<std::string> entry = {"19010203-1234",
+                                            "Berg, Eva",
+                                            "Torget 1",
+                                            test::Cp1252("123 45 Umeå"),
+                                            test::Cp1252("Död 1980"),
+                                            test::Cp1252("Källor:"),
+                                            "SDB"};
     std::vector<std::string_view> lines;
     for (int i = 0; i < 3; ++i) {
         lines.insert(lines.end(), entry.begin(), entry.end());
@@ -776,16 +763,20 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
         std::string reference;
         for (unsigned threads : {1u, 2u, 3u}) {
             for (std::size_t chunk : {std::size_t{7}, std::size_t{40}, std::size_t{0}}) {
-                test::TextRun run;
-                run.kind = OutputKind::Gedcom;
-                run.gedcom = version;
-                run.reading.threads = threads;
-                run.reading.chunkSize = chunk;
-                const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
-                const test::ConvertedText converted = test::ConvertTexts(reports, run);
-                ASSERT_TRUE(converted.whole);
-                if (reference.empty()) reference = converted.output;
-                EXPECT_EQ(converted.output, reference) << threads << " threads, chunks " << chunk;
+                for (bool logged : {false, true}) {
+                    test::TextRun run;
+                    run.kind = OutputKind::Gedcom;
+                    run.gedcom = version;
+                    run.reading.threads = threads;
+                    run.reading.chunkSize = chunk;
+                    run.logIdentifiers = logged;
+                    const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+                    const test::ConvertedText converted = test::ConvertTexts(reports, run);
+                    ASSERT_TRUE(converted.whole);
+                    if (reference.empty()) reference = converted.output;
+                    EXPECT_EQ(converted.output, reference)
+                        << threads << " threads, chunks " << chunk << (logged ? ", logged" : "");
+                }
             }
         }
         std::set<std::string> uids;
@@ -803,6 +794,45 @@ TEST(GedcomUid, APersonPrintedTwiceGetsTheIdentifierOfItsOccurrence) {
             const PafUidText paf = PafUidOf(expected[i]);
             EXPECT_EQ(bergs[i], version == GedcomVersion::V70 ? std::string(text.data(), 36)
                                                               : std::string(paf.data(), 36));
+        }
+    }
+}
+
+// The file's log spans its reports as the register does: a person of a later report that is no
+// repeat (no whole number, another address) gets the identifier of its next occurrence, after
+// records that ran on past a chunk and records numbered past nine and ninety-nine.
+TEST(GedcomUid, TheLogGivesTheRegistersIdentifiersAcrossReports) {
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 120; ++i) {
+        const std::string number =
+            i % 3 == 0 ? "19010203-0000" : "1902030" + std::to_string(i % 10) + "-2222";
+        const std::string entry = number + "\r\nBerg, Eva\r\nTorget 1\r\n123 45 Ume\xE5\r\nD\xF6" +
+                                  "d 1980\r\nK\xE4llor:\r\nSDB\r\n";
+        first += entry;
+        std::string moved = entry;
+        moved.replace(moved.find("Torget 1"), 8, "Torget " + std::to_string(i));
+        second += moved;
+    }
+    for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        const test::TextReport reports[] = {{first, ReportVersion::Sdb2},
+                                            {second, ReportVersion::Sdb2}};
+        test::TextRun run;
+        run.kind = OutputKind::Gedcom;
+        run.gedcom = version;
+        const test::ConvertedText reference = test::ConvertTexts(reports, run);
+        ASSERT_TRUE(reference.whole);
+        ASSERT_GT(reference.recordsWritten, 120u);  // the second report's persons without a number
+        for (unsigned threads : {1u, 4u}) {
+            for (std::size_t chunk : {std::size_t{50}, std::size_t{333}, std::size_t{0}}) {
+                run.reading.threads = threads;
+                run.reading.chunkSize = chunk;
+                run.logIdentifiers = true;
+                const test::ConvertedText logged = test::ConvertTexts(reports, run);
+                ASSERT_TRUE(logged.whole);
+                EXPECT_EQ(logged.output, reference.output)
+                    << threads << " threads, chunks " << chunk;
+            }
         }
     }
 }
@@ -914,9 +944,7 @@ TEST(GedcomLongLines, TextWithSpacesEverywhereIsStillKept) {
 TEST(GedcomLongLines, ContinuedRegistrationLinesKeepTheirLevel) {
     DeathRecord record;
     record.Personnr = "1";
-    record.Kyrkobokf =
-        "Kyrkobokf\xF6rd i Sm\xE5"
-        "by";
+    record.Kyrkobokf = test::Cp1252("Kyrkobokförd i Småby");
     record.Kommentar = std::string(300, 'k');
     const std::vector<std::string> lines = SplitLines(RecordText(record, GedcomVersion::V551));
     const std::vector<std::string> expected = {
@@ -955,28 +983,20 @@ TEST(Gedcom70, NoConcNoCharacterSetAndIdentityNumber) {
 // the field beside it, and writes no place.
 TEST(GedcomRun, ABirthLineWithoutAPlaceGivesItsDateAndNoPlace) {
     struct Case {
-        std::string_view line;
-        std::string_view row;  // Foddat;Fodort; in the table
-        std::string_view date;
-        std::string_view field;
+        std::string line;
+        std::string row;  // Foddat;Fodort; in the table
+        std::string date;
+        std::string field;
     };
     const Case cases[] = {
-        {"F\xF6"
-         "dd 13/12 1901",
-         "19-12-13;01;", "13 DEC 1901", "19-12-13"},
-        {"F\xF6"
-         "dd 1/12 1901",
-         "190-12-01;1;", "1 DEC 1901", "190-12-01"},
-        {"F\xF6"
-         "dd 13/2 1901",
-         "190-02-13;1;", "13 FEB 1901", "190-02-13"},
+        {test::Cp1252("Född 13/12 1901"), "19-12-13;01;", "13 DEC 1901", "19-12-13"},
+        {test::Cp1252("Född 1/12 1901"), "190-12-01;1;", "1 DEC 1901", "190-12-01"},
+        {test::Cp1252("Född 13/2 1901"), "190-02-13;1;", "13 FEB 1901", "190-02-13"},
     };
     for (const Case& c : cases) {
         const std::string report =
-            test::Report({"19011213-1234", "Berg, Eva", "Torget 1", "123 45 Ume\xE5",
-                          "D\xF6"
-                          "d 1980",
-                          c.line, "K\xE4llor:", "SDB"});
+            test::Report({"19011213-1234", "Berg, Eva", "Torget 1", test::Cp1252("123 45 Umeå"),
+                          test::Cp1252("Död 1980"), c.line, test::Cp1252("Källor:"), "SDB"});
         const std::string table =
             test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Table).output;
         EXPECT_NE(table.find(std::string(";") + std::string(c.row)), std::string::npos) << table;
@@ -1142,9 +1162,7 @@ TEST(GedcomRun, EveryRecordOnePerson) {
                       "F\x94"
                       "dd 3/2 1901 i Storby",
                       "K\x84llor:", "SDB", "19020304-2222", "Berg, Eva", "Torget 1",
-                      "D\xF6"
-                      "d 1980",
-                      "K\xE4llor:", "SDB"});
+                      test::Cp1252("Död 1980"), test::Cp1252("Källor:"), "SDB"});
     const test::ConvertedText converted =
         test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Gedcom);
     EXPECT_EQ(converted.recordsWritten, 2u);

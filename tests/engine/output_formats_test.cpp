@@ -5,7 +5,12 @@
 #include <string>
 
 #include "conversion_job.h"
+#include "cp1252.h"
+#include "export_line.h"
 #include "output_formats.h"
+#include "report_entries.h"
+#include "sdb1_reader.h"
+#include "sdb2_reader.h"
 
 namespace vok {
 namespace {
@@ -38,49 +43,34 @@ DeathRecord ExampleRecord() {
     record.Fornamn = "Karl Johan";
     record.Adress = "Storgatan 5";
     record.Postnr = "123 45";
-    record.Ort =
-        "Sm\xE5"
-        "by";
+    record.Ort = test::Cp1252("Småby");
     record.Doddat = "1980-05-04";
-    record.Kyrkobokf =
-        "Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by";
-    record.Mantalskr =
-        "i Sm\xE5"
-        "by";
+    record.Kyrkobokf = test::Cp1252("Kyrkobokförd i Småby");
+    record.Mantalskr = test::Cp1252("i Småby");
     record.Foddat = "1901-02-03";
     record.Fodort = "Storby";
     record.Kommentar = "Gift";
-    record.Kalla =
-        "Skattel\xE4"
-        "ngd 1981";
+    record.Kalla = test::Cp1252("Skattelängd 1981");
     return record;
 }
 
-const std::string kExampleRow =
-    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
-    "by;1980-05-04;"
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by;i Sm\xE5"
-    "by;1901-02-03;Storby;Gift;Skattel\xE4"
-    "ngd 1981;\r\n";
+const std::string kExampleRow = test::Cp1252(
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
+    "Kyrkobokförd i Småby;i Småby;1901-02-03;Storby;Gift;Skattelängd 1981;\r\n");
 const std::string kExampleExportLine =
-    "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\1980-05-04\\\\Sm\xE5"
-    "by\\"
-    "Storgatan 5\\\\\\Skattel\xE4"
-    "ngd 1981\\\r\n";
-const std::string kExampleNotesLine =
-    "1:Personnr: 19010203-1234@#D\xF6"
-    "dadress: Storgatan 5 123 45 Sm\xE5"
-    "by@#"
-    "Kyrkobokf\xF6"
-    "rd: Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by@#Mantalsskriven: i Sm\xE5"
-    "by@#"
-    "Kommentar: Gift@#\r\n";
+    test::ExportLine({.number = "1",
+                      .Fornamn = "Karl Johan",
+                      .Efternamn = "Andersson",
+                      .Foddat = "1901-02-03",
+                      .Fodort = "Storby",
+                      .Doddat = "1980-05-04",
+                      .Ort = test::Cp1252("Småby"),
+                      .Adress = "Storgatan 5",
+                      .Kalla = test::Cp1252("Skattelängd 1981")});
+const std::string kExampleNotesLine = test::Cp1252(
+    "1:Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
+    "Kyrkobokförd: Kyrkobokförd i Småby@#Mantalsskriven: i Småby@#"
+    "Kommentar: Gift@#\r\n");
 
 TEST(WriteRecord, ExampleRecordAsTableRow) {
     MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
@@ -141,7 +131,7 @@ TEST(WriteRecord, ExampleRecordAsExportAndNotesLines) {
 
 TEST(WriteRecord, OnlyPersonnrFillsBirthDateFromIt) {
     const char* const kTable = "19010203-1234;;;;;;;;;1901-02-03;;;;\r\n";
-    const char* const kExport = "7\\\\\\\\\\1901-02-03\\\\\\\\\\\\\\\\\\\\\\\\\\\r\n";
+    const std::string kExport = test::ExportLine({.number = "7", .Foddat = "1901-02-03"});
     const char* const kNotes =
         "7:Personnr: 19010203-1234@#D\xF6"
         "dadress:   @#Kyrkobokf\xF6"
@@ -179,12 +169,9 @@ TEST(WriteRecord, SeparatorsInsideValuesAreWrittenUnchanged) {
     WriteRecord(*exported.job, *exported.job);
     exported.Flush();
     // "A\B" closes column 4; the fourteen empty columns 5 to 18 follow.
-    EXPECT_EQ(exported.output, "2\\\\\\A\\B\\" + std::string(14, '\\') + "\r\n");
-    EXPECT_EQ(exported.notes,
-              "2:Personnr: p;\\@#D\xF6"
-              "dadress:   @#Kyrkobokf\xF6"
-              "rd: @#"
-              "Mantalsskriven: @#Kommentar: x@#y@#\r\n");
+    EXPECT_EQ(exported.output, test::ExportLine({.number = "2", .Fornamn = "A\\B"}));
+    EXPECT_EQ(exported.notes, test::Cp1252("2:Personnr: p;\\@#Dödadress:   @#Kyrkobokförd: @#"
+                                           "Mantalsskriven: @#Kommentar: x@#y@#\r\n"));
 }
 
 TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
@@ -194,10 +181,10 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     record.Fornamn = "ANNA MARIA";
     record.Adress = "STORGATAN 5";
     record.Postnr = "123 45";
-    record.Ort = "UME\xC5";
+    record.Ort = test::Cp1252("UMEÅ");
     record.Foddat = "1912-04-15";
-    record.Fodort = "UME\xC5 STADSF\xD6RS.";
-    record.Kommentar = "\xC4NKA";
+    record.Fodort = test::Cp1252("UMEÅ STADSFÖRS.");
+    record.Kommentar = test::Cp1252("ÄNKA");
     record.Kalla = "SDB1";
 
     MemoryJob exported(OutputKind::Export, ReportVersion::Sdb1);
@@ -205,44 +192,69 @@ TEST(WriteRecord, Sdb1CapitalisesNamesAndPlacesInTheExportLineOnly) {
     exported.job->RecordCounter = 3;
     WriteRecord(*exported.job, *exported.job);
     exported.Flush();
-    EXPECT_EQ(exported.output,
-              "3\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Ume\xE5 Stadsf\xF6rs.\\"
-              "\\\\\\\\\\Ume\xE5\\Storgatan 5\\\\\\SDB1\\\r\n");
+    EXPECT_EQ(exported.output, test::ExportLine({.number = "3",
+                                                 .Fornamn = "Anna Maria",
+                                                 .Efternamn = "Andersson",
+                                                 .Foddat = "1912-04-15",
+                                                 .Fodort = test::Cp1252("Umeå Stadsförs."),
+                                                 .Ort = test::Cp1252("Umeå"),
+                                                 .Adress = "Storgatan 5",
+                                                 .Kalla = "SDB1"}));
     EXPECT_EQ(exported.notes,
-              "3:Personnr: 19120415-0000@#D\xF6"
-              "dadress: STORGATAN 5 123 45 "
-              "UME\xC5@#Kyrkobokf\xF6"
-              "rd: @#Mantalsskriven: @#"
-              "Kommentar: \xC4NKA@#\r\n");
+              test::Cp1252("3:Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 "
+                           "UMEÅ@#Kyrkobokförd: @#Mantalsskriven: @#"
+                           "Kommentar: ÄNKA@#\r\n"));
 
     MemoryJob table(OutputKind::Table, ReportVersion::Sdb1);
     table.job->record = record;
     WriteRecord(*table.job, *table.job);
     table.Flush();
     EXPECT_EQ(table.output,
-              "19120415-0000;ANDERSSON;ANNA MARIA;STORGATAN 5;123 45;UME\xC5;;;;"
-              "1912-04-15;UME\xC5 STADSF\xD6RS.;\xC4NKA;SDB1;\r\n");
+              test::Cp1252("19120415-0000;ANDERSSON;ANNA MARIA;STORGATAN 5;123 45;UMEÅ;;;;"
+                           "1912-04-15;UMEÅ STADSFÖRS.;ÄNKA;SDB1;\r\n"));
 }
 
-TEST(WriteRecord, ClearsTheRecordAndEntryCountersButNotTheRecordCounter) {
-    MemoryJob memory(OutputKind::Table, ReportVersion::Sdb2);
-    ConversionJob& job = *memory.job;
-    job.record = ExampleRecord();
-    job.PersonnrDate = "1901-02-03";
-    job.RecordCounter = 4;
-    job.EntryLineIndex = 11;
-    job.SourceHeaderIndex = 10;
-    job.RegistrationMark = 6;
-    WriteRecord(job, job);
-    EXPECT_EQ(job.record.Personnr, "");
-    EXPECT_EQ(job.record.Kalla, "");
-    EXPECT_EQ(job.record.Foddat, "");
-    EXPECT_EQ(job.PersonnrDate, "");
-    EXPECT_EQ(job.EntryLineIndex, 0);
-    EXPECT_EQ(job.SourceHeaderIndex, 0);
-    EXPECT_EQ(job.RegistrationMark, 0);
-    EXPECT_EQ(job.RecordCounter, 4);
-    EXPECT_EQ(job.recordsWritten, 1u);
+// After a record is written the job is as at the start but for the record counter and the run's
+// counts: it holds nothing (whatever it held, every field and entry counter), and the next entry
+// it reads comes out as from a fresh job.
+TEST(WriteRecord, LeavesTheJobAsAtTheStartButForTheCounters) {
+    for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
+        MemoryJob used(OutputKind::Table, version);
+        ConversionJob& job = *used.job;
+        job.record = ExampleRecord();
+        job.PersonnrDate = "1901-02-03";
+        job.RecordCounter = 4;
+        job.EntryLineIndex = 11;
+        job.SourceHeaderIndex = 10;
+        job.RegistrationMark = 6;
+        job.PendingDateMarkers = 2;
+        job.CensusSearchedTo = 7;
+        WriteRecord(job, job);
+        EXPECT_TRUE(job.Empty());
+        EXPECT_EQ(job.RecordCounter, 4);
+        EXPECT_EQ(job.recordsWritten, 1u);
+
+        MemoryJob fresh(OutputKind::Table, version);
+        const test::Entry next =
+            test::FullEntry(version, 1, "19020304-5678", test::Cp1252("Gift 1/2 1930"));
+        for (const std::string& line : test::EntryLines(version, next)) {
+            for (MemoryJob* reading : {&used, &fresh}) {
+                if (version == ReportVersion::Sdb2) {
+                    ReadSdb2Line(*reading->job, line, *reading->job);
+                } else {
+                    ReadSdb1Line(*reading->job, line, *reading->job);
+                }
+            }
+        }
+        for (MemoryJob* reading : {&used, &fresh}) {
+            WriteRecord(*reading->job, *reading->job);
+            reading->Flush();
+        }
+        ASSERT_EQ(fresh.job->recordsWritten, 1u);
+        const std::size_t firstRow = used.output.find("\r\n") + 2;  // the record written before
+        EXPECT_EQ(used.output.substr(firstRow), fresh.output);
+        EXPECT_EQ(job.RecordCounter, 5);
+    }
 }
 
 TEST(WriteRecord, WithoutPersonnrDoesNothingAtAll) {
@@ -279,20 +291,13 @@ TEST(WriteHeaders, TableHeaderRowIsNotCountedAsARecord) {
 
 TEST(WriteHeaders, ExportHeaderBlocksCarryTheirOwnNames) {
     MemoryJob memory(OutputKind::Export, ReportVersion::Sdb1);
-    memory.job->outputHeaderName =
-        "C:\\Data\\f\xF6"
-        "delse.frl";
-    memory.job->notesHeaderName =
-        "C:\\Data\\f\xF6"
-        "delse.ant";
+    memory.job->outputHeaderName = test::Cp1252("C:\\Data\\födelse.frl");
+    memory.job->notesHeaderName = test::Cp1252("C:\\Data\\födelse.ant");
     WriteHeaders(*memory.job);
     memory.Flush();
     EXPECT_EQ(memory.output,
-              "Fornlid - Vok.Exe\r\nC:\\Data\\f\xF6"
-              "delse.frl\r\n\r\n\r\n");
-    EXPECT_EQ(memory.notes,
-              "Fornlid - Vok.Exe\r\nC:\\Data\\f\xF6"
-              "delse.ant\r\n\r\n\r\n");
+              test::Cp1252("Fornlid - Vok.Exe\r\nC:\\Data\\födelse.frl\r\n\r\n\r\n"));
+    EXPECT_EQ(memory.notes, test::Cp1252("Fornlid - Vok.Exe\r\nC:\\Data\\födelse.ant\r\n\r\n\r\n"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "conversion_job.h"
@@ -32,50 +33,11 @@ test::ConvertedText ConvertInParallelText(const std::string& report, ReportVersi
     return test::ConvertTexts(reports, run);
 }
 
-std::string Sdb2Entry(int number, std::string_view comment) {
-    const std::string day = std::to_string(number % 28 + 1);
-    return Report({"1901" + std::string(number % 3 ? "0203" : "1114") + "-" +
-                       std::to_string(1000 + number % 9000),
-                   "Andersson, Karl " + day, "Storgatan " + day,
-                   "123 45 Sm\xE5"
-                   "by",
-                   "Kyrkobokf\xF6"
-                   "rd i Sm\xE5"
-                   "by,",
-                   "mantalsskriven i Storby",
-                   "D\xF6"
-                   "d " +
-                       day + "/5 1980",
-                   "F\xF6"
-                   "dd 3/2 1901 i Storby",
-                   std::string(comment),
-                   "K\xE4"
-                   "llor:",
-                   "Skattel\xE4"
-                   "ngd 1981",
-                   ""});
-}
-
-std::string Sdb1Entry(int number, std::string_view comment) {
-    const std::string day = std::to_string(number % 28 + 1);
-    return Report({"1901" + std::string(number % 3 ? "0203" : "1114") + "-" +
-                       std::to_string(1000 + number % 9000),
-                   "ANDERSSON, KARL " + day, "STORGATAN " + day,
-                   "123 45 SM\xC5"
-                   "BY",
-                   "D\xF6"
-                   "d " +
-                       day + "/5 1980",
-                   "F\xF6"
-                   "dd 3/2 1901 i Storby",
-                   "Mantalsskriven Storby",
-                   "Kyrkobokf. Sm\xE5"
-                   "by f\xF6"
-                   "rs.",
-                   std::string(comment),
-                   "K\xE4"
-                   "lla: SDB1",
-                   ""});
+// Entry `number`; every third person has a birth day of their own.
+std::string NumberedEntry(ReportVersion version, int number, std::string comment) {
+    const std::string personnr = "1901" + std::string(number % 3 ? "0203" : "1114") + "-" +
+                                 std::to_string(1000 + number % 9000);
+    return test::EntryText(version, test::FullEntry(version, number, personnr, std::move(comment)));
 }
 
 // Entries of the version, with page heads now and then, a few entries without their closing
@@ -86,22 +48,18 @@ std::string MixedReport(ReportVersion version, int entries, std::uint32_t seed) 
     for (int entry = 1; entry <= entries; ++entry) {
         std::string comment = "Gift " + std::to_string(entry);
         if (random() % 50 == 0) comment.append(random() % 3000, 'x');
-        std::string text =
-            version == ReportVersion::Sdb2 ? Sdb2Entry(entry, comment) : Sdb1Entry(entry, comment);
+        std::string text = NumberedEntry(version, entry, comment);
         switch (random() % 40) {
             case 0:  // no closing line: the entry runs into the next
                 text.resize(text.rfind("\r\n", text.size() - 5) + 2);
                 break;
             case 1:  // a page head between two entries
                 text +=
-                    Report({"Sveriges D\xF6"
-                            "dbok 1947-2006   Sida 2",
-                            "----------", ""});
+                    Report({test::Cp1252("Sveriges Dödbok 1947-2006   Sida 2"), "----------", ""});
                 break;
             case 2:  // a registration that no death or birth line ends: it swallows entries
-                text = Report({"19010203-1234", "Lund, Eva", "Torget 1", "123 45 Ume\xE5",
-                               "Kyrkobokf\xF6"
-                               "rd i Ume\xE5"});
+                text = Report({"19010203-1234", "Lund, Eva", "Torget 1",
+                               test::Cp1252("123 45 Umeå"), test::Cp1252("Kyrkobokförd i Umeå")});
                 break;
             default:
                 break;
@@ -163,7 +121,7 @@ TEST(ConvertInParallel, SameAsLineByLineWhereNoEntryEverCloses) {
 }
 
 TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
-    const std::string entry = Sdb2Entry(1, "Gift");
+    const std::string entry = NumberedEntry(ReportVersion::Sdb2, 1, "Gift");
     const struct {
         const char* what;
         std::string report;
@@ -181,7 +139,8 @@ TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
 
 TEST(ConvertInParallel, RecordNumbersGoOnAcrossChunks) {
     std::string report;
-    for (int entry = 1; entry <= 50; ++entry) report += Sdb2Entry(entry, "Gift");
+    for (int entry = 1; entry <= 50; ++entry)
+        report += NumberedEntry(ReportVersion::Sdb2, entry, "Gift");
     const test::ConvertedText converted =
         ConvertInParallelText(report, ReportVersion::Sdb2, OutputKind::Export, 4, 200);
     EXPECT_EQ(converted.recordsWritten, 50u);
@@ -219,8 +178,9 @@ ReportFeed AskingForTheStop(std::string_view bytes, std::size_t after, std::atom
 // the outputs are not whole.
 TEST(ConvertReports, AStopWhileOrAfterAReportIsReadEndsTheRun) {
     std::string report;
-    for (int entry = 1; entry <= 400; ++entry) report += Sdb2Entry(entry, "Gift");
-    const std::string next = Sdb2Entry(401, "Gift");
+    for (int entry = 1; entry <= 400; ++entry)
+        report += NumberedEntry(ReportVersion::Sdb2, entry, "Gift");
+    const std::string next = NumberedEntry(ReportVersion::Sdb2, 401, "Gift");
     for (unsigned threads : {1u, 3u}) {
         for (std::size_t after : {report.size() / 2, report.size()}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, stop after " + std::to_string(after) +

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cp1252.h"
 #include "death_record.h"
 #include "report_fields.h"
 #include "text.h"
@@ -13,8 +14,8 @@ namespace {
 
 TEST(CleanReportLine, StripsOuterSpacesAndControlRuns) {
     struct Case {
-        std::string_view raw;
-        std::string_view cleaned;
+        std::string raw;
+        std::string cleaned;
     };
     const Case cases[] = {
         {"  Per  ", "Per"},
@@ -40,15 +41,35 @@ TEST(CleanReportLine, StripsOuterSpacesAndControlRuns) {
 
 TEST(IsNumericText, SignDigitsAndOneSeparator) {
     struct Case {
-        std::string_view text;
+        std::string text;
         bool numeric;
     };
     const Case cases[] = {
-        {"123", true},    {"12 ", true},    {" 7", true},    {"+5", true},   {"-5", true},
-        {"1.5", true},    {"1,5", true},    {".5", true},    {"5.", true},   {"0", true},
-        {"", false},      {"   ", false},   {"+", false},    {"-", false},   {".", false},
-        {"1.2.3", false}, {"1,2.3", false}, {"123A", false}, {"S12", false}, {"1 2", false},
-        {"--5", false},   {"5-", false},    {"\t5", false},  {"1e5", false}, {"12\xB2", false},
+        {"123", true},
+        {"12 ", true},
+        {" 7", true},
+        {"+5", true},
+        {"-5", true},
+        {"1.5", true},
+        {"1,5", true},
+        {".5", true},
+        {"5.", true},
+        {"0", true},
+        {"", false},
+        {"   ", false},
+        {"+", false},
+        {"-", false},
+        {".", false},
+        {"1.2.3", false},
+        {"1,2.3", false},
+        {"123A", false},
+        {"S12", false},
+        {"1 2", false},
+        {"--5", false},
+        {"5-", false},
+        {"\t5", false},
+        {"1e5", false},
+        {test::Cp1252("12²"), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsNumericText(c.text), c.numeric) << "text: '" << c.text << "'";
@@ -57,8 +78,8 @@ TEST(IsNumericText, SignDigitsAndOneSeparator) {
 
 TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
     struct Case {
-        std::string_view date;
-        std::string_view normalised;
+        std::string date;
+        std::string normalised;
     };
     const Case cases[] = {
         {"5/3 1950", "1950-03-05"},
@@ -78,7 +99,7 @@ TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
         {"5.3 1950", "1950"},
         {"1950", "1950"},
         {"19500305", "19500305"},
-        {"5/3 1950 Ume\xE5", "1950 Ume\xE5-03-05"},
+        {test::Cp1252("5/3 1950 Umeå"), test::Cp1252("1950 Umeå-03-05")},
         {"5/3 1950abc.", "1950-03-05"},
         {"5/3 ", "-03-05"},
         {"", ""},
@@ -145,9 +166,9 @@ TEST(NormalisePostcode, OnlyFiveCharactersAreSplit) {
 
 TEST(SplitName, SurnameBeforeTheFirstComma) {
     struct Case {
-        std::string_view line;
-        std::string_view efternamn;
-        std::string_view fornamn;
+        std::string line;
+        std::string efternamn;
+        std::string fornamn;
     };
     const Case cases[] = {
         {"Andersson, Anna Maria", "Andersson", "Anna Maria"},
@@ -167,16 +188,17 @@ TEST(SplitName, SurnameBeforeTheFirstComma) {
 
 TEST(SplitBirthPlace, PlaceAfterSpaceIOrAfterEightCharacters) {
     struct Case {
-        std::string_view text;
-        std::string_view date;
-        std::string_view fodort;
+        std::string text;
+        std::string date;
+        std::string fodort;
     };
     const Case cases[] = {
-        {"5/3 1950 i Ume\xE5", "5/3 1950", "Ume\xE5"},
-        {"19500305 Ume\xE5", "19500305", "Ume\xE5"},
-        {"15/3 1950 Ume\xE5", "15/3 195", "0 Ume\xE5"},
-        {"5/3 1950 inom l\xE4net", "5/3 1950", "nom l\xE4net"},
-        {"5/3 1950 I Ume\xE5", "5/3 1950", "I Ume\xE5"},  // a capital I: the fixed split
+        {test::Cp1252("5/3 1950 i Umeå"), "5/3 1950", test::Cp1252("Umeå")},
+        {test::Cp1252("19500305 Umeå"), "19500305", test::Cp1252("Umeå")},
+        {test::Cp1252("15/3 1950 Umeå"), "15/3 195", test::Cp1252("0 Umeå")},
+        {test::Cp1252("5/3 1950 inom länet"), "5/3 1950", test::Cp1252("nom länet")},
+        {test::Cp1252("5/3 1950 I Umeå"), "5/3 1950",
+         test::Cp1252("I Umeå")},  // a capital I: the fixed split
         {"5/3 1950", "5/3 1950", ""},
         {"5/3", "5/3", ""},
         {"", "", ""},
@@ -191,24 +213,25 @@ TEST(SplitBirthPlace, PlaceAfterSpaceIOrAfterEightCharacters) {
 
 TEST(ApplyAddressLine, StreetOrPostalLine) {
     struct Case {
-        std::string_view line;
-        std::string_view adress;
-        std::string_view postnr;
-        std::string_view ort;
+        std::string line;
+        std::string adress;
+        std::string postnr;
+        std::string ort;
     };
     // Every record starts with "a", "p" and "o" so that untouched fields show.
     const Case cases[] = {
         {"Storgatan 5", "Storgatan 5", "p", "o"},
-        {"123 45 Ume\xE5", "a", "123 45", "Ume\xE5"},
-        {"12345 V\xE4nersborg", "a", "123 45", "V\xE4nersborg"},
-        {"123 45 V\xE4nersborg", "a", "123 45", "V\xE4nersborg"},
+        {test::Cp1252("123 45 Umeå"), "a", "123 45", test::Cp1252("Umeå")},
+        {test::Cp1252("12345 Vänersborg"), "a", "123 45", test::Cp1252("Vänersborg")},
+        {test::Cp1252("123 45 Vänersborg"), "a", "123 45", test::Cp1252("Vänersborg")},
         {"123 45", "a", "123", "45"},
         {"12345", "a", "", "12345"},
-        {"123A Ume\xE5", "a", "123A", "o"},
+        {test::Cp1252("123A Umeå"), "a", "123A", "o"},
         {"12 Storgatan", "a", "12", "Storgatan"},
-        {"123 45 67 Ume\xE5", "a", "123 45", "67 Ume\xE5"},  // only one second group is taken
-        {"123 Ume\xE5 Norra", "a", "123", "Ume\xE5 Norra"},
-        {"G\xE4rdet", "G\xE4rdet", "p", "o"},
+        {test::Cp1252("123 45 67 Umeå"), "a", "123 45",
+         test::Cp1252("67 Umeå")},  // only one second group is taken
+        {test::Cp1252("123 Umeå Norra"), "a", "123", test::Cp1252("Umeå Norra")},
+        {test::Cp1252("Gärdet"), test::Cp1252("Gärdet"), "p", "o"},
         {"12", "a", "", "12"},
     };
     for (const Case& c : cases) {
@@ -225,9 +248,9 @@ TEST(ApplyAddressLine, StreetOrPostalLine) {
 
 TEST(SplitPostalLine, JoinsTheTwoGroupsWithoutNormalising) {
     DeathRecord record;
-    SplitPostalLine("123 45 V\xE4nersborg", record);
+    SplitPostalLine(test::Cp1252("123 45 Vänersborg"), record);
     EXPECT_EQ(record.Postnr, "12345");
-    EXPECT_EQ(record.Ort, "V\xE4nersborg");
+    EXPECT_EQ(record.Ort, test::Cp1252("Vänersborg"));
 }
 
 }  // namespace

@@ -111,11 +111,7 @@ TEST(ReportEncoding, IsRecognisedFromTheStart) {
                      "3\0/",
                      12),
          ReportEncoding::Utf16BigEndian, 0},
-        {"Windows-1252",
-         "D\xF6"
-         "d 3/2 1901 i Sm\xE5"
-         "by",
-         ReportEncoding::Windows1252, 0},
+        {"Windows-1252", test::Cp1252("Död 3/2 1901 i Småby"), ReportEncoding::Windows1252, 0},
         {"DOS",
          "D\x94"
          "d 3/2 1901 i \x8F"
@@ -163,9 +159,7 @@ TEST(ReportEncoding, CharactersTheCodePageLacksBecomeTheirNearestFormAndAreCount
         {"Latin letters with marks of their own",
          "\xC5\x81\xC3\xB3"
          "d\xC5\xBA, \xC5\x90rs",
-         "L\xF3"
-         "dz, Ors",
-         3},
+         test::Cp1252("Lódz, Ors"), 3},
         {"Š š Ž Œ are the code page's own", "\xC5\xA0\xC5\xA1\xC5\xBD\xC5\x92", "\x8A\x9A\x8E\x8C",
          0},
         {"a dash, a minus and a thin space",
@@ -203,7 +197,7 @@ TEST(ReportEncoding, CharactersTheCodePageLacksBecomeTheirNearestFormAndAreCount
 
 TEST(ReportEncoding, BytesThatAreNoCharacterAreKeptOrMarkedAndCounted) {
     const std::string many = "\xC3\xB6\xC3\xA4\xC3\xA5\xC3\xB6\xC3\xA4\xC3\xA5\xC3\xB6\xC3\xA4";
-    const std::string text = "\xF6\xE4\xE5\xF6\xE4\xE5\xF6\xE4";
+    const std::string text = test::Cp1252("öäåöäåöä");
     const struct {
         const char* what;
         std::string bytes;
@@ -211,16 +205,8 @@ TEST(ReportEncoding, BytesThatAreNoCharacterAreKeptOrMarkedAndCounted) {
         std::uint64_t invalid;
     } cases[] = {
         // A byte of UTF-8 that is no character: the Windows-1252 (or DOS) letter it was.
-        {"UTF-8, a Windows-1252 letter in the middle",
-         many +
-             "D\xF6"
-             "d" +
-             many,
-         text +
-             "D\xF6"
-             "d" +
-             text,
-         1},
+        {"UTF-8, a Windows-1252 letter in the middle", many + test::Cp1252("Död") + many,
+         text + test::Cp1252("Död") + text, 1},
         {"UTF-8, a DOS letter in the middle",
          many +
              "D\x94"
@@ -340,32 +326,22 @@ struct PrintedReport {
 
 std::vector<PrintedReport> PrintedReports() {
     std::string sdb2 =
-        test::NumberedPersons(1, 6) + test::Report({"19020304-5678",
-                                                    "\x8A"
-                                                    "ubert, Ana",
-                                                    "Storgatan 1",
-                                                    "123 45 \x8C"
-                                                    "by",
-                                                    "D\xF6"
-                                                    "d 4/3 1990",
-                                                    "F\xF6"
-                                                    "dd 13/12 1901",
-                                                    "\x81\x8D\x8F\x90\x9D \x80 \x99 \x9F",
-                                                    "K\xE4"
-                                                    "llor:",
-                                                    "SDB2"});
+        test::NumberedPersons(1, 6) +
+        test::Report({"19020304-5678",
+                      "\x8A"
+                      "ubert, Ana",
+                      "Storgatan 1",
+                      "123 45 \x8C"
+                      "by",
+                      test::Cp1252("Död 4/3 1990"), test::Cp1252("Född 13/12 1901"),
+                      "\x81\x8D\x8F\x90\x9D \x80 \x99 \x9F", test::Cp1252("Källor:"), "SDB2"});
     std::string sdb1 =
-        test::Report({"19120415-0000", "ANDERSSON, ANNA MARIA", "STORGATAN 5", "123 45 UME\xC5",
-                      "D\xF6"
-                      "d 3/11 1994",
-                      "F\xF6"
-                      "dd 15/4 1912 i Ume\xE5",
-                      "Kyrkobokf. Ume\xE5",
+        test::Report({"19120415-0000", "ANDERSSON, ANNA MARIA", "STORGATAN 5",
+                      test::Cp1252("123 45 UMEÅ"), test::Cp1252("Död 3/11 1994"),
+                      test::Cp1252("Född 15/4 1912 i Umeå"), test::Cp1252("Kyrkobokf. Umeå"),
                       "\x8E"
                       "nka",
-                      "K\xE4"
-                      "lla: SDB1",
-                      "19130516-1111",
+                      test::Cp1252("Källa: SDB1"), "19130516-1111",
                       "KU\x8A"
                       "ELJ, ANA",
                       "GATAN 1", "12345 BY",

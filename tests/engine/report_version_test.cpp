@@ -14,41 +14,21 @@ namespace {
 
 using test::Report;
 
-const std::string kSdb2Entries =
-    Report({"Sveriges D\xF6"
-            "dbok 1947-2006",
-            "19010203-1234", "Andersson, Karl Johan", "Storgatan 5",
-            "123 45 Sm\xE5"
-            "by",
-            "Kyrkobokf\xF6"
-            "rd i Sm\xE5"
-            "by f\xF6"
-            "rsamling,",
-            "mantalsskriven i Sm\xE5"
-            "by",
-            "D\xF6"
-            "d 4/5 1980",
-            "F\xF6"
-            "dd 3/2 1901 i Storby",
-            "K\xE4"
-            "llor:",
-            "Skattel\xE4"
-            "ngd 1981",
-            "", "19020304-5678", "Lund, Eva",
-            "K\x84"
-            "llor:",
-            "SDB2"});
+const std::string kSdb2Entries = Report(
+    {test::Cp1252("Sveriges Dödbok 1947-2006"), "19010203-1234", "Andersson, Karl Johan",
+     "Storgatan 5", test::Cp1252("123 45 Småby"), test::Cp1252("Kyrkobokförd i Småby församling,"),
+     test::Cp1252("mantalsskriven i Småby"), test::Cp1252("Död 4/5 1980"),
+     test::Cp1252("Född 3/2 1901 i Storby"), test::Cp1252("Källor:"),
+     test::Cp1252("Skattelängd 1981"), "", "19020304-5678", "Lund, Eva",
+     "K\x84"
+     "llor:",
+     "SDB2"});
 
 const std::string kSdb1Entries =
-    Report({"19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", "123 45 UME\xC5",
-            "D\xF6"
-            "d 3/11 1994",
-            "F\xF6"
-            "dd 15/4 1912 i Ume\xE5",
-            "Mantalsskriven Ume\xE5", "Kyrkobokf. Ume\xE5 stadsf\xF6rs.", "\xC4nka",
-            "K\xE4"
-            "lla: SDB1",
-            "", "19020304-5678", "LUND, EVA",
+    Report({"19120415-0000", "Andersson, Anna Maria", "STORGATAN 5", test::Cp1252("123 45 UMEÅ"),
+            test::Cp1252("Död 3/11 1994"), test::Cp1252("Född 15/4 1912 i Umeå"),
+            test::Cp1252("Mantalsskriven Umeå"), test::Cp1252("Kyrkobokf. Umeå stadsförs."),
+            test::Cp1252("Änka"), test::Cp1252("Källa: SDB1"), "", "19020304-5678", "LUND, EVA",
             "K\x84"
             "lla: F\x94rsamlingsbok 1962"});
 
@@ -69,12 +49,13 @@ TEST(RecogniseReportVersion, EachVersionByItsEntries) {
         {"SDB1 with LF line ends", WithLineFeeds(kSdb1Entries), ReportVersion::Sdb1},
         {"SDB2 printed from DOS", test::ReadFileBytes(VOK_FIXTURES "/sdb2_dos_pages.txt"),
          ReportVersion::Sdb2},
-        {"SDB2 with a stray SDB1 source line", kSdb2Entries + Report({"K\xE4lla: x"}),
+        {"SDB2 with a stray SDB1 source line", kSdb2Entries + Report({test::Cp1252("Källa: x")}),
          ReportVersion::Sdb2},
         {"nothing to go by", Report({"19010203-1234", "Andersson, Karl", "Gift"}), std::nullopt},
         {"empty", "", std::nullopt},
         {"both alike", kSdb1Entries + kSdb2Entries, std::nullopt},
-        {"sources heading without its colon", Report({"K\xE4llor", "K\xE4llor"}), std::nullopt},
+        {"sources heading without its colon",
+         Report({test::Cp1252("Källor"), test::Cp1252("Källor")}), std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RecogniseReportVersion(c.report), c.version) << c.what;
@@ -82,8 +63,7 @@ TEST(RecogniseReportVersion, EachVersionByItsEntries) {
 }
 
 TEST(RecogniseReportVersion, OfAFileLooksAtItsStart) {
-    const auto folder = std::filesystem::temp_directory_path() / "vok-version-test";
-    std::filesystem::create_directories(folder);
+    const test::ScopedFolder folder(test::FolderNameOfThisTest());
     const auto name = folder / "rapport.txt";
     std::ofstream(name, std::ios::binary) << kSdb1Entries;
     EXPECT_EQ(RecogniseReportVersionOfFile(name), ReportVersion::Sdb1);
@@ -99,7 +79,6 @@ TEST(RecogniseReportVersion, OfAFileLooksAtItsStart) {
         }
     }
     EXPECT_EQ(RecogniseReportVersionOfFile(folder / "saknas.txt"), std::nullopt);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

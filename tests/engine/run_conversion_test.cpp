@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "convert_text.h"
+#include "file_errors.h"
 #include "platform.h"
 #include "run_conversion.h"
 
@@ -33,13 +35,9 @@ const std::string kReport =
 const std::string kTableHeader =
     "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;Fodort;"
     "Kommentar;Kalla;\r\n";
-const std::string kTableRow =
-    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
-    "by;1980-05-04;"
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by;;1901-02-03;Storby;Gift;Skattel\xE4"
-    "ngd 1981;\r\n";
+const std::string kTableRow = test::Cp1252(
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
+    "Kyrkobokförd i Småby;;1901-02-03;Storby;Gift;Skattelängd 1981;\r\n");
 
 std::string HeaderBlock(const fs::path& name) {
     return "Fornlid - Vok.Exe\r\n" + NameInWindows1252(name) + "\r\n\r\n\r\n";
@@ -51,17 +49,8 @@ fs::path Typed(std::string_view folder, std::string_view file) {
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class RunConversionTest : public ::testing::Test {
+class RunConversionTest : public test::FolderTest {
 protected:
-    void SetUp() override { folder_ = test::FreshFolder("vok-run"); }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(In("locked.txt"), fs::perms::owner_all, error);
-        fs::remove_all(folder_, error);
-    }
-
-    fs::path In(const fs::path& name) const { return folder_ / name; }
-
     void WriteFile(const fs::path& name, const std::string& bytes) const {
         std::ofstream file(In(name), std::ios::binary);
         file << bytes;
@@ -72,8 +61,6 @@ protected:
                           ReportVersion version = ReportVersion::Sdb2) const {
         return RunConversion({{{input, version}}, output}, folder_);
     }
-
-    fs::path folder_;
 };
 
 TEST(ResolveReportName, BareNamesComeFromTheProgramFolderOthersStayAsTyped) {
@@ -144,7 +131,7 @@ TEST(NameInWindows1252, MapsEveryCharacterTheCodePageHasAndMarksTheRest) {
         std::string expected;
     } cases[] = {
         {fs::path(u8"lista.frl"), "lista.frl"},
-        {fs::path(u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6\u00e9"), "\xE5\xE4\xF6\xC5\xC4\xD6\xE9"},
+        {fs::path(u8"\u00e5\u00e4\u00f6\u00c5\u00c4\u00d6\u00e9"), test::Cp1252("åäöÅÄÖé")},
         {fs::path(u8"\u20ac \u0160\u017e \u201e\u201d \u2122 \u0178"),
          "\x80 \x8A\x9E \x84\x94 \x99 \x9F"},
         {fs::path(u8"\u65e5\u672c.txt"), "??.txt"},
@@ -202,35 +189,34 @@ TEST_F(RunConversionTest, ExportWritesTheFornlidPairWithHeaderNamesInWindows1252
 
     const std::string exported = test::ReadFileBytes(output);
     const std::string folderName = NameInWindows1252(folder_);
-    EXPECT_EQ(exported.substr(0, exported.find("\r\n\r\n")), "Fornlid - Vok.Exe\r\n" + folderName +
-                                                                 kFolderSeparator +
-                                                                 "f\xF6"
-                                                                 "delse.frl");
-    EXPECT_EQ(exported, HeaderBlock(output) +
-                            "1\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
-                            "1980-05-04\\\\Sm\xE5"
-                            "by\\Storgatan 5\\\\\\Skattel\xE4"
-                            "ngd 1981\\\r\n");
-    EXPECT_EQ(test::ReadFileBytes(notes), HeaderBlock(notes) +
-                                              "1:Personnr: 19010203-1234@#D\xF6"
-                                              "dadress: Storgatan 5 "
-                                              "123 45 Sm\xE5"
-                                              "by@#Kyrkobokf\xF6"
-                                              "rd: Kyrkobokf\xF6"
-                                              "rd i "
-                                              "Sm\xE5"
-                                              "by@#Mantalsskriven: @#Kommentar: Gift@#\r\n");
+    EXPECT_EQ(
+        exported.substr(0, exported.find("\r\n\r\n")),
+        "Fornlid - Vok.Exe\r\n" + folderName + kFolderSeparator + test::Cp1252("födelse.frl"));
+    EXPECT_EQ(exported,
+              HeaderBlock(output) + test::ExportLine({.number = "1",
+                                                      .Fornamn = "Karl Johan",
+                                                      .Efternamn = "Andersson",
+                                                      .Foddat = "1901-02-03",
+                                                      .Fodort = "Storby",
+                                                      .Doddat = "1980-05-04",
+                                                      .Ort = test::Cp1252("Småby"),
+                                                      .Adress = "Storgatan 5",
+                                                      .Kalla = test::Cp1252("Skattelängd 1981")}));
+    EXPECT_EQ(test::ReadFileBytes(notes),
+              HeaderBlock(notes) + test::Cp1252("1:Personnr: 19010203-1234@#Dödadress: Storgatan 5 "
+                                                "123 45 Småby@#Kyrkobokförd: Kyrkobokförd i "
+                                                "Småby@#Mantalsskriven: @#Kommentar: Gift@#\r\n"));
 }
 
 TEST_F(RunConversionTest, Sdb1RunsCapitaliseTheExportLine) {
     WriteFile("sdb1.txt",
-              "19120415-0000\r\nANDERSSON, ANNA\r\nSTORGATAN 5\r\n123 45 UME\xC5\r\n"
-              "K\xE4"
-              "lla: SDB1\r\n");
+              test::Cp1252("19120415-0000\r\nANDERSSON, ANNA\r\nSTORGATAN 5\r\n123 45 UMEÅ\r\n"
+                           "Källa: SDB1\r\n"));
     Run("sdb1.txt", "ut.frl", ReportVersion::Sdb1);
     const std::string exported = ReadFile("ut.frl");
     EXPECT_NE(exported.find("\\Anna\\Andersson\\"), std::string::npos) << exported;
-    EXPECT_NE(ReadFile("ut.ant").find("STORGATAN 5 123 45 UME\xC5@#"), std::string::npos);
+    EXPECT_NE(ReadFile("ut.ant").find(test::Cp1252("STORGATAN 5 123 45 UMEÅ@#")),
+              std::string::npos);
 }
 
 TEST_F(RunConversionTest, MissingInputLeavesEveryFileAsItWas) {
@@ -262,9 +248,7 @@ TEST_F(RunConversionTest, MissingInputLeavesEveryFileAsItWas) {
 // A report without entries, with and without earlier files: file_fates_test.cpp.
 
 TEST_F(RunConversionTest, LastEntryWithoutClosingLineIsDropped) {
-    WriteFile("lista.txt", kReport +
-                               "19020304-5678\r\nBerg, Eva\r\nK\xE4"
-                               "llor:\r\n");
+    WriteFile("lista.txt", kReport + test::Cp1252("19020304-5678\r\nBerg, Eva\r\nKällor:\r\n"));
     const ConversionSummary summary = Run("lista.txt", "ut.txt");
     EXPECT_EQ(ReadFile("ut.txt"), kTableHeader + kTableRow);
     EXPECT_EQ(summary.recordsWritten, 1u);
@@ -455,6 +439,76 @@ TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne)
     EXPECT_EQ(ReadFile("ut.ant"), "tidigare anteckningar\r\n");
     EXPECT_EQ(NamesIn(folder_), before);
 #endif
+}
+
+// A GEDCOM file of more persons than memory holds for its identifiers keeps them in a scratch
+// file and writes the later occurrences' UIDs into the whole file in place: the bytes are those
+// the register in memory gives.
+TEST_F(RunConversionTest, AGedcomFileGetsTheUidsOfItsLaterOccurrencesInPlace) {
+    std::string report;
+    for (int i = 0; i < 5000; ++i) {
+        report += i % 2 == 0 ? kReport : "1902030" + std::to_string(i % 7) + kReport.substr(8);
+    }
+    WriteFile("lista.txt", report);
+    for (GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        test::TextRun run;
+        run.kind = OutputKind::Gedcom;
+        run.gedcom = version;
+        const test::TextReport reports[] = {{report, ReportVersion::Sdb2}};
+        const std::string expected = test::ConvertTexts(reports, run).output;
+        for (unsigned threads : {1u, 4u}) {
+            const ConversionSummary summary =
+                RunConversion({{{"lista.txt"}}, "ut.ged", version, threads}, folder_);
+            ASSERT_TRUE(summary.output.Written()) << summary.output.error.message();
+            EXPECT_TRUE(ReadFile("ut.ged") == expected) << threads << " threads";
+        }
+    }
+}
+
+// Where the temporary folder cannot take the identifiers' scratch file, the reason says so, and
+// the earlier file stays.
+TEST_F(RunConversionTest, AGedcomFileWithoutATemporaryFolderIsNotWrittenAndSaysWhy) {
+    std::string report;
+    for (int i = 0; i < 5000; ++i) report += kReport;
+    WriteFile("lista.txt", report);
+    WriteFile("ut.ged", "tidigare\r\n");
+    const std::vector<std::string> before = NamesIn(folder_);
+#ifdef _WIN32
+    const char* const variables[] = {"TMP", "TEMP"};
+#else
+    const char* const variables[] = {"TMPDIR"};
+#endif
+    std::vector<std::string> kept;
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        kept.emplace_back(value != nullptr ? value : "");
+    }
+    const std::string missing = (folder_ / "saknas").string();
+    const auto setVariable = [](const char* variable, const std::string& value) {
+#ifdef _WIN32
+        _putenv_s(variable, value.c_str());
+#else
+        if (value.empty()) {
+            unsetenv(variable);
+        } else {
+            setenv(variable, value.c_str(), 1);
+        }
+#endif
+    };
+    for (const char* variable : variables) setVariable(variable, missing);
+    std::vector<ConversionSummary> summaries;
+    for (unsigned threads : {1u, 4u}) {
+        summaries.push_back(
+            RunConversion({{{"lista.txt"}}, "ut.ged", GedcomVersion::V551, threads}, folder_));
+    }
+    for (std::size_t i = 0; i < std::size(variables); ++i) setVariable(variables[i], kept[i]);
+    for (const ConversionSummary& summary : summaries) {
+        EXPECT_EQ(summary.output.refusal, FileRefusal::SystemError);
+        EXPECT_EQ(summary.output.error, FileError::NoScratchFile);
+        EXPECT_TRUE(summary.output.earlierFile);
+    }
+    EXPECT_EQ(ReadFile("ut.ged"), "tidigare\r\n");
+    EXPECT_EQ(NamesIn(folder_), before);
 }
 
 TEST_F(RunConversionTest, AStoppedRunWritesNothingAndSaysSo) {

@@ -26,114 +26,98 @@ std::vector<DeathRecord> Records(std::string_view report) {
         test::ConvertText(report, ReportVersion::Sdb1, OutputKind::Table).output);
 }
 
-const std::initializer_list<std::string_view> kExampleEntry = {
+const std::vector<std::string> kExampleEntry = {
     "19120415-0000",
     "Andersson, Anna Maria",
     "STORGATAN 5",
-    "123 45 UME\xC5",
-    "D\xF6"
-    "d 3/11 1994",
-    "F\xF6"
-    "dd 15/4 1912 i Ume\xE5",
-    "Mantalsskriven Ume\xE5",
-    "Kyrkobokf. Ume\xE5 stadsf\xF6"
-    "rs.",
-    "\xC4"
-    "nka",
-    "K\xE4"
-    "lla: SDB1",
+    test::Cp1252("123 45 UMEÅ"),
+    test::Cp1252("Död 3/11 1994"),
+    test::Cp1252("Född 15/4 1912 i Umeå"),
+    test::Cp1252("Mantalsskriven Umeå"),
+    test::Cp1252("Kyrkobokf. Umeå stadsförs."),
+    test::Cp1252("Änka"),
+    test::Cp1252("Källa: SDB1"),
 };
 
 TEST(Sdb1Reader, WorkedExampleTableRowKeepsTheFieldsAsRead) {
     std::string table =
         test::ConvertText(Report(kExampleEntry), ReportVersion::Sdb1, OutputKind::Table).output;
     EXPECT_EQ(table,
-              "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
-              "Fodort;Kommentar;Kalla;\r\n"
-              "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
-              "Ume\xE5 stadsf\xF6"
-              "rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4"
-              "nka;SDB1;\r\n");
+              test::Cp1252(
+                  "Personnr;Efternamn;Fornamn;Adress;Postnr;Ort;Doddat;Kyrkobokf;Mantalskr;Foddat;"
+                  "Fodort;Kommentar;Kalla;\r\n"
+                  "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UMEÅ;1994-11-03;"
+                  "Umeå stadsförs.;Umeå;1912-04-15;Umeå;Änka;SDB1;\r\n"));
 }
 
 TEST(Sdb1Reader, WorkedExampleExportLineIsCapitalisedAndNotesAreNot) {
     test::ConvertedText out =
         test::ConvertText(Report(kExampleEntry) + Report(kExampleEntry), ReportVersion::Sdb1,
                           OutputKind::Export, "lista.frl", "lista.ant");
-    const std::string exportLine =
-        "\\\\\\Anna Maria\\Andersson\\1912-04-15\\\\Ume\xE5\\\\\\\\"
-        "1994-11-03\\\\Ume\xE5\\Storgatan 5\\\\\\SDB1\\\r\n";
+    const auto exportLine = [](std::string number) {
+        return test::ExportLine({.number = std::move(number),
+                                 .Fornamn = "Anna Maria",
+                                 .Efternamn = "Andersson",
+                                 .Foddat = "1912-04-15",
+                                 .Fodort = test::Cp1252("Umeå"),
+                                 .Doddat = "1994-11-03",
+                                 .Ort = test::Cp1252("Umeå"),
+                                 .Adress = "Storgatan 5",
+                                 .Kalla = "SDB1"});
+    };
     EXPECT_EQ(out.output,
-              "Fornlid - Vok.Exe\r\nlista.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
-    const std::string notesLine =
-        ":Personnr: 19120415-0000@#D\xF6"
-        "dadress: STORGATAN 5 123 45 UME\xC5@#"
-        "Kyrkobokf\xF6"
-        "rd: Ume\xE5 stadsf\xF6"
-        "rs.@#Mantalsskriven: Ume\xE5@#"
-        "Kommentar: \xC4"
-        "nka@#\r\n";
+              "Fornlid - Vok.Exe\r\nlista.frl\r\n\r\n\r\n" + exportLine("1") + exportLine("2"));
+    const std::string notesLine = test::Cp1252(
+        ":Personnr: 19120415-0000@#Dödadress: STORGATAN 5 123 45 UMEÅ@#"
+        "Kyrkobokförd: Umeå stadsförs.@#Mantalsskriven: Umeå@#"
+        "Kommentar: Änka@#\r\n");
     EXPECT_EQ(out.notes,
               "Fornlid - Vok.Exe\r\nlista.ant\r\n\r\n\r\n1" + notesLine + "2" + notesLine);
 }
 
 TEST(Sdb1Reader, TitleLineShiftsTheFirstEntry) {
-    std::string report = Report({"S\xF6"
-                                 "kresultat"}) +
-                         Report(kExampleEntry);
+    std::string report = Report({test::Cp1252("Sökresultat")}) + Report(kExampleEntry);
     auto records = Records(report);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Personnr, "19120415-0000");
     EXPECT_EQ(records[0].Efternamn, "");
     EXPECT_EQ(records[0].Adress, "STORGATAN 5");  // the name line went there first
     EXPECT_EQ(records[0].Postnr, "");
-    EXPECT_EQ(records[0].Kommentar,
-              "S\xF6"
-              "kresultat 123 45 UME\xC5 \xC4"
-              "nka");
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Sökresultat 123 45 UMEÅ Änka"));
 }
 
 // An entry with its identity number, name and two address lines, then the given lines, then a
 // source.
-std::string EntryWith(std::initializer_list<std::string_view> body) {
-    return Report({"19120415-0000", "Berg, Per", "Storgatan 5", "123 45 Ume\xE5"}) + Report(body) +
-           Report({"K\xE4"
-                   "lla: SDB1"});
+std::string EntryWith(const std::vector<std::string>& body) {
+    return Report({"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Umeå")}) +
+           Report(body) + Report({test::Cp1252("Källa: SDB1")});
 }
 
 TEST(Sdb1Reader, LinesKnownByTheirLetters) {
     struct Case {
-        std::string_view line;
+        std::string line;
         std::string DeathRecord::*field;
-        std::string_view value;
+        std::string value;
     };
     const Case cases[] = {
-        {"D\xF6"
-         "d 3/11 1994",
-         &DeathRecord::Doddat, "1994-11-03"},
-        {"D\xD6"
-         "D 3/11 1994",
-         &DeathRecord::Doddat, "1994-11-03"},
+        {test::Cp1252("Död 3/11 1994"), &DeathRecord::Doddat, "1994-11-03"},
+        {test::Cp1252("DÖD 3/11 1994"), &DeathRecord::Doddat, "1994-11-03"},
         {"D\x94"
          "d 3/11 1994",
          &DeathRecord::Doddat, "1994-11-03"},
-        {"F\xF6"
-         "dd 15/4 1912 i Ume\xE5",
-         &DeathRecord::Fodort, "Ume\xE5"},
+        {test::Cp1252("Född 15/4 1912 i Umeå"), &DeathRecord::Fodort, test::Cp1252("Umeå")},
         {"F\x94"
          "DD 15/4 1912 i Ume\xE5",
          &DeathRecord::Foddat, "1912-04-15"},
-        {"Mantalsskriven Ume\xE5", &DeathRecord::Mantalskr, "Ume\xE5"},
-        {"MANTALSSKRIVEN Ume\xE5", &DeathRecord::Mantalskr, "Ume\xE5"},
-        {"Mantalsskr. i Ume\xE5 ", &DeathRecord::Mantalskr, "i Ume\xE5"},
-        {"Mantalsskr.Ume\xE5", &DeathRecord::Mantalskr, ""},
-        {"Mantal Ume\xE5", &DeathRecord::Kommentar, "Mantal Ume\xE5"},  // no "skr"
-        {"KYRKOBOKF. Ume\xE5", &DeathRecord::Kyrkobokf, "Ume\xE5"},
-        {"Kyrkobokf\xF6"
-         "rd i Ume\xE5",
-         &DeathRecord::Kommentar,
-         "Kyrkobokf\xF6"
-         "rd i Ume\xE5"},
+        {test::Cp1252("Mantalsskriven Umeå"), &DeathRecord::Mantalskr, test::Cp1252("Umeå")},
+        {test::Cp1252("MANTALSSKRIVEN Umeå"), &DeathRecord::Mantalskr, test::Cp1252("Umeå")},
+        {test::Cp1252("Mantalsskr. i Umeå "), &DeathRecord::Mantalskr, test::Cp1252("i Umeå")},
+        {test::Cp1252("Mantalsskr.Umeå"), &DeathRecord::Mantalskr, ""},
+        {test::Cp1252("Mantal Umeå"), &DeathRecord::Kommentar,
+         test::Cp1252("Mantal Umeå")},  // no "skr"
+        {test::Cp1252("KYRKOBOKF. Umeå"), &DeathRecord::Kyrkobokf, test::Cp1252("Umeå")},
+        {test::Cp1252("Kyrkobokförd i Umeå"), &DeathRecord::Kommentar,
+         test::Cp1252("Kyrkobokförd i Umeå")},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith({c.line}));
@@ -150,11 +134,9 @@ TEST(Sdb1Reader, SourceLineInAnyCaseEndsTheEntry) {
                                     "K\x84"
                                     "lla:SDB1",
                                     "Kalla:   SDB1  "}) {
-        auto records =
-            Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5", "123 45 Ume\xE5", source,
-                            "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
-                            "K\xE4"
-                            "lla: SDB1b"}));
+        auto records = Records(Report(
+            {"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Umeå"), source,
+             "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By", test::Cp1252("Källa: SDB1b")}));
         ASSERT_EQ(records.size(), 2u) << source;
         EXPECT_EQ(records[0].Kalla, "SDB1") << source;
         EXPECT_EQ(records[1].Efternamn, "Ek") << source;
@@ -163,83 +145,50 @@ TEST(Sdb1Reader, SourceLineInAnyCaseEndsTheEntry) {
 
 TEST(Sdb1Reader, KeywordRulesComeBeforeTheHeadLines) {
     // A name whose first and third letters are d is a death line.
-    auto named = Records(Report({"19120415-0000", "Dadel, Per", "Storgatan 5", "123 45 Ume\xE5",
-                                 "K\xE4"
-                                 "lla: SDB1"}));
+    auto named = Records(Report({"19120415-0000", "Dadel, Per", "Storgatan 5",
+                                 test::Cp1252("123 45 Umeå"), test::Cp1252("Källa: SDB1")}));
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].Efternamn, "");
     EXPECT_EQ(named[0].Fornamn, "");
 
     // Without address lines the 4th line is still read as one ('\xC4nk' is not numeric).
-    auto noAddress = Records(Report({"19120415-0000", "Berg, Per",
-                                     "D\xF6"
-                                     "d 3/11 1994",
-                                     "\xC4"
-                                     "nka",
-                                     "K\xE4"
-                                     "lla: SDB1"}));
+    auto noAddress = Records(Report({"19120415-0000", "Berg, Per", test::Cp1252("Död 3/11 1994"),
+                                     test::Cp1252("Änka"), test::Cp1252("Källa: SDB1")}));
     ASSERT_EQ(noAddress.size(), 1u);
     EXPECT_EQ(noAddress[0].Doddat, "1994-11-03");
-    EXPECT_EQ(noAddress[0].Adress,
-              "\xC4"
-              "nka");
+    EXPECT_EQ(noAddress[0].Adress, test::Cp1252("Änka"));
     EXPECT_EQ(noAddress[0].Kommentar, "");
 
     // A source line as the 3rd or 4th line is an address, and nothing is written there.
-    EXPECT_TRUE(Records(Report({"19120415-0000", "Berg, Per",
-                                "K\xE4"
-                                "lla: SDB1"}))
-                    .empty());
-    EXPECT_TRUE(Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5",
-                                "K\xE4"
-                                "lla: SDB1"}))
-                    .empty());
+    EXPECT_TRUE(
+        Records(Report({"19120415-0000", "Berg, Per", test::Cp1252("Källa: SDB1")})).empty());
+    EXPECT_TRUE(
+        Records(Report({"19120415-0000", "Berg, Per", "Storgatan 5", test::Cp1252("Källa: SDB1")}))
+            .empty());
 }
 
 TEST(Sdb1Reader, ParishLinesAreJoinedWithoutSeparator) {
-    auto records = Records(EntryWith({"Kyrkobokf. Ume\xE5", "Kyrkobokf.  Lule\xE5 "}));
+    auto records =
+        Records(EntryWith({test::Cp1252("Kyrkobokf. Umeå"), test::Cp1252("Kyrkobokf.  Luleå ")}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kyrkobokf,
-              "Ume\xE5"
-              "Lule\xE5");
+    EXPECT_EQ(records[0].Kyrkobokf, test::Cp1252("UmeåLuleå"));
 }
 
 TEST(Sdb1Reader, BirthDateMismatchIsFlaggedAndTheCommentsKept) {
     struct Case {
-        std::initializer_list<std::string_view> body;
+        std::vector<std::string> body;
         std::string kommentar;
     };
     const std::string marker(kMarker);
-    const std::string_view otherDate =
-        "F\xF6"
-        "dd 16/4 1912 i Ume\xE5";
-    const std::string_view sameDate =
-        "F\xF6"
-        "dd 15/4 1912 i Ume\xE5";
+    const std::string otherDate = test::Cp1252("Född 16/4 1912 i Umeå");
+    const std::string sameDate = test::Cp1252("Född 15/4 1912 i Umeå");
     const Case cases[] = {
-        {{otherDate,
-          "\xC4"
-          "nka",
-          "Ogift"},
-         marker + " \xC4"
-                  "nka Ogift"},
-        {{"\xC4"
-          "nka",
-          otherDate, "Ogift"},
-         marker + " \xC4"
-                  "nka Ogift"},
-        {{"\xC4"
-          "nka",
-          "Ogift", otherDate},
-         "\xC4"
-         "nka Ogift"},  // flagged at comment lines only
+        {{otherDate, test::Cp1252("Änka"), "Ogift"}, marker + test::Cp1252(" Änka Ogift")},
+        {{test::Cp1252("Änka"), otherDate, "Ogift"}, marker + test::Cp1252(" Änka Ogift")},
+        {{test::Cp1252("Änka"), "Ogift", otherDate},
+         test::Cp1252("Änka Ogift")},  // flagged at comment lines only
         {{otherDate}, ""},
-        {{sameDate,
-          "\xC4"
-          "nka",
-          "Ogift"},
-         "\xC4"
-         "nka Ogift"},
+        {{sameDate, test::Cp1252("Änka"), "Ogift"}, test::Cp1252("Änka Ogift")},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith(c.body));
@@ -250,16 +199,10 @@ TEST(Sdb1Reader, BirthDateMismatchIsFlaggedAndTheCommentsKept) {
 
 TEST(Sdb1Reader, EntryWithoutSourceRunsIntoTheNext) {
     std::string report =
-        Report({"19120415-0000", "Andersson, Anna", "Storgatan 5", "123 45 Ume\xE5",
-                "D\xF6"
-                "d 3/11 1994",
-                "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
-                "K\xE4"
-                "lla: SDB1",
-                "19140202-2222", "Lund, Eva", "Torget 2", "222 22 Ort",
-                "K\xE4"
-                "lla: SDB1c",
-                "19150303-3333", "Berg, Per"});
+        Report({"19120415-0000", "Andersson, Anna", "Storgatan 5", test::Cp1252("123 45 Umeå"),
+                test::Cp1252("Död 3/11 1994"), "19130101-1111", "Ek, Ola", "Gatan 1", "111 11 By",
+                test::Cp1252("Källa: SDB1"), "19140202-2222", "Lund, Eva", "Torget 2", "222 22 Ort",
+                test::Cp1252("Källa: SDB1c"), "19150303-3333", "Berg, Per"});
     auto records = Records(report);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Personnr, "19130101-1111");
@@ -277,41 +220,23 @@ TEST(Sdb1Reader, EntryWithoutSourceRunsIntoTheNext) {
 
 TEST(CapitaliseWords, WordsAfterSpacesAndOneParenthesis) {
     struct Case {
-        std::string_view text;
-        std::string_view capitalised;
+        std::string text;
+        std::string capitalised;
     };
     const Case cases[] = {
         {"ANNA MARIA", "Anna Maria"},
         {"anna-lisa", "Anna-lisa"},
         {"per (pelle)", "Per (Pelle)"},
         {"per ((pelle)", "Per ((pelle)"},
-        {"STOCKHOLMS L\xC4"
-         "N",
-         "Stockholms l\xE4"
-         "n"},
-        {"V\xC4"
-         "STRA L\xC4"
-         "NSV\xC4"
-         "GEN 3",
-         "V\xE4"
-         "stra l\xE4"
-         "nsv\xE4"
-         "gen 3"},
-        {"L\xC4"
-         "NSGATAN 5",
-         "L\xE4"
-         "nsgatan 5"},
+        {test::Cp1252("STOCKHOLMS LÄN"), test::Cp1252("Stockholms län")},
+        {test::Cp1252("VÄSTRA LÄNSVÄGEN 3"), test::Cp1252("Västra länsvägen 3")},
+        {test::Cp1252("LÄNSGATAN 5"), test::Cp1252("Länsgatan 5")},
         {"storgatan 5 b", "Storgatan 5 B"},
         {"(anna)", "(anna)"},
         {"anna (", "Anna ("},
         {"anna ", "Anna "},
         {"anna  maria", "Anna  Maria"},
-        {"\xE5"
-         "SA \xF6"
-         "STRA",
-         "\xC5"
-         "sa \xD6"
-         "stra"},
+        {test::Cp1252("åSA öSTRA"), test::Cp1252("Åsa Östra")},
         {"o'NEIL", "O'neil"},
         {"a", "A"},
         {"", ""},

@@ -30,40 +30,25 @@ std::vector<DeathRecord> Records(std::string_view report) {
 }
 
 // The worked example: an entry read from the start of a run, with a rule of dashes inside.
-const std::initializer_list<std::string_view> kExampleEntry = {
+const std::vector<std::string> kExampleEntry = {
     "19010203-1234",
     "Andersson, Karl Johan",
     "Storgatan 5",
-    "123 45 Sm\xE5"
-    "by",
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by f\xF6"
-    "rsamling,",
-    "mantalsskriven i Sm\xE5"
-    "by",
+    test::Cp1252("123 45 Småby"),
+    test::Cp1252("Kyrkobokförd i Småby församling,"),
+    test::Cp1252("mantalsskriven i Småby"),
     "----------",
-    "D\xF6"
-    "d 4/5 1980",
-    "F\xF6"
-    "dd 3/2 1901 i Storby",
+    test::Cp1252("Död 4/5 1980"),
+    test::Cp1252("Född 3/2 1901 i Storby"),
     "Gift",
-    "K\xE4"
-    "llor:",
-    "Skattel\xE4"
-    "ngd 1981",
+    test::Cp1252("Källor:"),
+    test::Cp1252("Skattelängd 1981"),
 };
 
-const std::string kExampleRow =
-    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Sm\xE5"
-    "by;1980-05-04;"
-    "Kyrkobokf\xF6"
-    "rd i Sm\xE5"
-    "by f\xF6"
-    "rsamling, ;i Sm\xE5"
-    "by;1901-02-03;Storby;Gift;"
-    "Skattel\xE4"
-    "ngd 1981;";
+const std::string kExampleRow = test::Cp1252(
+    "19010203-1234;Andersson;Karl Johan;Storgatan 5;123 45;Småby;1980-05-04;"
+    "Kyrkobokförd i Småby församling, ;i Småby;1901-02-03;Storby;Gift;"
+    "Skattelängd 1981;");
 
 TEST(Sdb2Reader, WorkedExampleGivesItsTableRow) {
     std::string table =
@@ -78,41 +63,31 @@ TEST(Sdb2Reader, WorkedExampleExportsUncapitalisedAndNumbered) {
     std::string report = Report(kExampleEntry) + Report(kExampleEntry);
     test::ConvertedText out =
         test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Export, "ut.frl", "ut.ant");
-    const std::string exportLine =
-        "\\\\\\Karl Johan\\Andersson\\1901-02-03\\\\Storby\\\\\\\\"
-        "1980-05-04\\\\Sm\xE5"
-        "by\\Storgatan 5\\\\\\"
-        "Skattel\xE4"
-        "ngd 1981\\\r\n";
+    const auto exportLine = [](std::string number) {
+        return test::ExportLine({.number = std::move(number),
+                                 .Fornamn = "Karl Johan",
+                                 .Efternamn = "Andersson",
+                                 .Foddat = "1901-02-03",
+                                 .Fodort = "Storby",
+                                 .Doddat = "1980-05-04",
+                                 .Ort = test::Cp1252("Småby"),
+                                 .Adress = "Storgatan 5",
+                                 .Kalla = test::Cp1252("Skattelängd 1981")});
+    };
     EXPECT_EQ(out.output,
-              "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n1" + exportLine + "2" + exportLine);
-    const std::string notesLine =
-        ":Personnr: 19010203-1234@#D\xF6"
-        "dadress: Storgatan 5 123 45 Sm\xE5"
-        "by@#"
-        "Kyrkobokf\xF6"
-        "rd: Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by f\xF6"
-        "rsamling, @#"
-        "Mantalsskriven: i Sm\xE5"
-        "by@#Kommentar: Gift@#\r\n";
+              "Fornlid - Vok.Exe\r\nut.frl\r\n\r\n\r\n" + exportLine("1") + exportLine("2"));
+    const std::string notesLine = test::Cp1252(
+        ":Personnr: 19010203-1234@#Dödadress: Storgatan 5 123 45 Småby@#"
+        "Kyrkobokförd: Kyrkobokförd i Småby församling, @#"
+        "Mantalsskriven: i Småby@#Kommentar: Gift@#\r\n");
     EXPECT_EQ(out.notes, "Fornlid - Vok.Exe\r\nut.ant\r\n\r\n\r\n1" + notesLine + "2" + notesLine);
 }
 
 TEST(Sdb2Reader, BirthDateDifferentFromPersonnrPutsTheMarkerInFront) {
     auto records = Records(Report({"19010203-1234", "Andersson, Karl Johan", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "D\xF6"
-                                   "d 4/5 1980",
-                                   "F\xF6"
-                                   "dd 3/2 1902 i Storby",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "Skattel\xE4"
-                                   "ngd 1981"}));
+                                   test::Cp1252("123 45 Småby"), test::Cp1252("Död 4/5 1980"),
+                                   test::Cp1252("Född 3/2 1902 i Storby"), "Gift",
+                                   test::Cp1252("Källor:"), test::Cp1252("Skattelängd 1981")}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Foddat, "1902-02-03");
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + "  Gift");
@@ -131,7 +106,7 @@ TEST(Sdb2Reader, PageFurnitureAnywhereChangesNothing) {
         "Poster, i urvalet: 12",
         "------------------------------",
     };
-    const std::vector<std::string_view> entry(kExampleEntry);
+    const std::vector<std::string_view> entry(kExampleEntry.begin(), kExampleEntry.end());
     for (std::string_view page : furniture) {
         // The furniture line before, between every two lines of the entry, and after it.
         std::string report;
@@ -160,19 +135,15 @@ TEST(Sdb2Reader, NearFurnitureIsCountedAsAnEntryLine) {
         EXPECT_EQ(records[0].Adress, "Storgatan 5");       // the name line's address was replaced
         EXPECT_EQ(records[0].Postnr, "");
         // the date taken from the false number never matches the birth line's
-        EXPECT_EQ(records[0].Kommentar, std::string(kMarker) +
-                                            " 123 45 Sm\xE5"
-                                            "by Gift");
+        EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + test::Cp1252(" 123 45 Småby Gift"));
     }
 }
 
 // A head of identity, name and two address lines, the lines under test, then the sources.
-std::string EntryWith(std::initializer_list<std::string_view> body, std::string_view heading =
-                                                                        "K\xE4"
-                                                                        "llor:") {
-    std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by"});
+std::string EntryWith(const std::vector<std::string>& body,
+                      std::string_view heading = test::Cp1252("Källor:")) {
+    std::string report =
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby")});
     report += Report(body);
     report += Report({heading, "SDB2"});
     return report;
@@ -180,33 +151,21 @@ std::string EntryWith(std::initializer_list<std::string_view> body, std::string_
 
 TEST(Sdb2Reader, DeathKeywordInEitherCodePageAndCase) {
     struct Case {
-        std::string_view line;
-        std::string_view doddat;
+        std::string line;
+        std::string doddat;
     };
     const Case cases[] = {
-        {"D\xF6"
-         "d 4/5 1980",
-         "1980-05-04"},
-        {"D\xD6"
-         "D 4/5 1980",
-         "1980-05-04"},
-        {"d\xF6"
-         "d 4/5 1980",
-         "1980-05-04"},
+        {test::Cp1252("Död 4/5 1980"), "1980-05-04"},
+        {test::Cp1252("DÖD 4/5 1980"), "1980-05-04"},
+        {test::Cp1252("död 4/5 1980"), "1980-05-04"},
         {"D\x94"
          "d 4/5 1980",
          "1980-05-04"},
         {"D\x94"
          "D 4/5 1980",
          "1980-05-04"},
-        {"D\xF6"
-         "dsorsak ok\xE4"
-         "nd",
-         "ok\xE4"
-         "nd"},
-        {"D\xF6"
-         "d 1980",
-         "1980"},
+        {test::Cp1252("Dödsorsak okänd"), test::Cp1252("okänd")},
+        {test::Cp1252("Död 1980"), "1980"},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith({c.line}));
@@ -233,68 +192,37 @@ TEST(Sdb2Reader, SourcesHeadingInEitherCodePageAndCase) {
 }
 
 TEST(Sdb2Reader, HeadingWithoutColonIsACommentAndTheEntryStaysOpen) {
-    auto records = Records(EntryWith({},
-                                     "K\xE4"
-                                     "llor") +
-                           Report({"K\xE4"
-                                   "llor:",
-                                   "Dsb"}));
+    auto records =
+        Records(EntryWith({}, test::Cp1252("Källor")) + Report({test::Cp1252("Källor:"), "Dsb"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kommentar,
-              "K\xE4"
-              "llor SDB2");
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Källor SDB2"));
     EXPECT_EQ(records[0].Kalla, "Dsb");
 }
 
 TEST(Sdb2Reader, ClosingLineTakenByAKeywordRuleLeavesTheEntryOpen) {
-    auto records = Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "K\xE4"
-                                   "llor:",
-                                   "D\xF6"
-                                   "dbok Sm\xE5"
-                                   "by",
-                                   "Skattel\xE4"
-                                   "ngd",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records =
+        Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                        test::Cp1252("Källor:"), test::Cp1252("Dödbok Småby"),
+                        test::Cp1252("Skattelängd"), test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Doddat,
-              "Sm\xE5"
-              "by");
-    EXPECT_EQ(records[0].Kommentar,
-              "Skattel\xE4"
-              "ngd");
+    EXPECT_EQ(records[0].Doddat, test::Cp1252("Småby"));
+    EXPECT_EQ(records[0].Kommentar, test::Cp1252("Skattelängd"));
     EXPECT_EQ(records[0].Kalla, "SDB2");
 }
 
 TEST(Sdb2Reader, HeadLinesComeBeforeTheSourcesHeading) {
     // A heading as 2nd line is the name, and the line after it is an address line.
-    auto records = Records(Report({"19010203-1234",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2", "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "Dsb"}));
+    auto records = Records(Report({"19010203-1234", test::Cp1252("Källor:"), "SDB2", "Gift",
+                                   test::Cp1252("Källor:"), "Dsb"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Efternamn,
-              "K\xE4"
-              "llor:");
+    EXPECT_EQ(records[0].Efternamn, test::Cp1252("Källor:"));
     EXPECT_EQ(records[0].Adress, "Gift");
     EXPECT_EQ(records[0].Kalla, "Dsb");
 }
 
 TEST(Sdb2Reader, OneAddressLineMakesTheNextLineTheSecondAddress) {
-    auto records = Records(Report({"19010203-1234", "Berg, Per",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records = Records(Report({"19010203-1234", "Berg, Per", test::Cp1252("123 45 Småby"),
+                                   "Gift", test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Adress, "Gift");
     EXPECT_EQ(records[0].Postnr, "123 45");
@@ -303,53 +231,26 @@ TEST(Sdb2Reader, OneAddressLineMakesTheNextLineTheSecondAddress) {
 
 TEST(Sdb2Reader, RegistrationTextAndItsCensusPart) {
     struct Case {
-        std::initializer_list<std::string_view> body;
-        std::string_view kyrkobokf;
-        std::string_view mantalskr;
+        std::vector<std::string> body;
+        std::string kyrkobokf;
+        std::string mantalskr;
     };
     const Case cases[] = {
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by",
-          "Storby f\xF6"
-          "rs.",
-          "D\xF6"
-          "d 4/5 1980"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by Storby f\xF6"
-         "rs.",
+        {{test::Cp1252("Kyrkobokförd i Småby"), test::Cp1252("Storby förs."),
+          test::Cp1252("Död 4/5 1980")},
+         test::Cp1252("Kyrkobokförd i Småby Storby förs."),
          ""},
         // a second registration line runs on, it does not start afresh
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by",
-          "Folkbokf\xF6"
-          "rd i Storby",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by Folkbokf\xF6"
-         "rd i Storby",
+        {{test::Cp1252("Kyrkobokförd i Småby"), test::Cp1252("Folkbokförd i Storby"),
+          test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("Kyrkobokförd i Småby Folkbokförd i Storby"),
          ""},
-        {{"Folkbokf\xF6"
-          "rd i Sm\xE5"
-          "by, MANTALSSKRIVEN i Storby",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "Folkbokf\xF6"
-         "rd i Sm\xE5"
-         "by, ",
+        {{test::Cp1252("Folkbokförd i Småby, MANTALSSKRIVEN i Storby"),
+          test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("Folkbokförd i Småby, "),
          "i Storby"},
-        {{"KYRKOBOKF\xD6"
-          "RD i Sm\xE5"
-          "by mantalsskriven",
-          "F\xF6"
-          "dd 3/2 1901"},
-         "KYRKOBOKF\xD6"
-         "RD i Sm\xE5"
-         "by ",
+        {{test::Cp1252("KYRKOBOKFÖRD i Småby mantalsskriven"), test::Cp1252("Född 3/2 1901")},
+         test::Cp1252("KYRKOBOKFÖRD i Småby "),
          ""},
         // DOS bytes for the keywords
         {{"Kyrkobokf\x94"
@@ -372,34 +273,18 @@ TEST(Sdb2Reader, RegistrationTextAndItsCensusPart) {
          "by",
          ""},
         // the birth line before the registration: nothing is split out
-        {{"F\xF6"
-          "dd 3/2 1901",
-          "Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by, mantalsskriven i Storby",
-          "D\xF6"
-          "d 4/5 1980"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by, mantalsskriven i Storby",
+        {{test::Cp1252("Född 3/2 1901"),
+          test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
+          test::Cp1252("Död 4/5 1980")},
+         test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
          ""},
         // a second birth line keeps the census text the first one took out
-        {{"Kyrkobokf\xF6"
-          "rd i Sm\xE5"
-          "by, mantalsskriven i Storby",
-          "F\xF6"
-          "dd 3/2 1901",
-          "F\xF6"
-          "dd 3/2 1901 i Storby"},
-         "Kyrkobokf\xF6"
-         "rd i Sm\xE5"
-         "by, ",
+        {{test::Cp1252("Kyrkobokförd i Småby, mantalsskriven i Storby"),
+          test::Cp1252("Född 3/2 1901"), test::Cp1252("Född 3/2 1901 i Storby")},
+         test::Cp1252("Kyrkobokförd i Småby, "),
          "i Storby"},
         // "Kyrkobokf." is an SDB1 word, not a registration line here
-        {{"Kyrkobokf. Sm\xE5"
-          "by"},
-         "",
-         ""},
+        {{test::Cp1252("Kyrkobokf. Småby")}, "", ""},
     };
     for (const Case& c : cases) {
         auto records = Records(EntryWith(c.body));
@@ -413,88 +298,63 @@ TEST(Sdb2Reader, RegistrationWithoutDeathOrBirthSwallowsTheNextEntry) {
     std::string report = Report({"19010203-1234",
                                  "Berg, Per",
                                  "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by",
-                                 "Kyrkobokf\xF6"
-                                 "rd i Sm\xE5"
-                                 "by",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("123 45 Småby"),
+                                 test::Cp1252("Kyrkobokförd i Småby"),
+                                 test::Cp1252("Källor:"),
                                  "SDB2",
                                  "19020304-5678",
                                  "Lund, Eva",
                                  "Torget 1",
-                                 "D\xF6"
-                                 "d 4/5 1980",
+                                 test::Cp1252("Död 4/5 1980"),
                                  "Ogift",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("Källor:"),
                                  "SDB2b",
                                  "19030405-9012",
                                  "Ek, Ola",
                                  "Gatan 2",
                                  "222 22 By",
-                                 "K\xE4"
-                                 "llor:",
+                                 test::Cp1252("Källor:"),
                                  "SDB2c"});
     test::ConvertedText out = test::ConvertText(report, ReportVersion::Sdb2, OutputKind::Export);
-    EXPECT_NE(out.notes.find("\r\n1:Personnr: 19010203-1234@#"
-                             "D\xF6"
-                             "dadress: Storgatan 5 123 45 Sm\xE5"
-                             "by@#"
-                             "Kyrkobokf\xF6"
-                             "rd: Kyrkobokf\xF6"
-                             "rd i Sm\xE5"
-                             "by "
-                             "K\xE4"
-                             "llor: SDB2 19020304-5678 Lund, Eva Torget 1@#"
-                             "Mantalsskriven: @#Kommentar: Ogift@#\r\n"
-                             "2:Personnr: 19030405-9012@#"),
+    EXPECT_NE(out.notes.find(test::Cp1252("\r\n1:Personnr: 19010203-1234@#"
+                                          "Dödadress: Storgatan 5 123 45 Småby@#"
+                                          "Kyrkobokförd: Kyrkobokförd i Småby "
+                                          "Källor: SDB2 19020304-5678 Lund, Eva Torget 1@#"
+                                          "Mantalsskriven: @#Kommentar: Ogift@#\r\n"
+                                          "2:Personnr: 19030405-9012@#")),
               std::string::npos)
         << out.notes;
-    EXPECT_NE(out.output.find("\r\n1\\\\\\Per\\Berg\\1901-02-03\\\\\\\\\\\\1980-05-04\\\\"
-                              "Sm\xE5"
-                              "by\\Storgatan 5\\\\\\SDB2b\\\r\n2\\\\\\Ola\\Ek\\"),
+    EXPECT_NE(out.output.find("\r\n" +
+                              test::ExportLine({.number = "1",
+                                                .Fornamn = "Per",
+                                                .Efternamn = "Berg",
+                                                .Foddat = "1901-02-03",
+                                                .Doddat = "1980-05-04",
+                                                .Ort = test::Cp1252("Småby"),
+                                                .Adress = "Storgatan 5",
+                                                .Kalla = "SDB2b"}) +
+                              "2\\\\\\Ola\\Ek\\"),
               std::string::npos)
         << out.output;
 }
 
 TEST(Sdb2Reader, BirthLineMarkers) {
     struct Case {
-        std::initializer_list<std::string_view> body;
-        std::string_view foddat;
+        std::vector<std::string> body;
+        std::string foddat;
         std::string kommentar;
     };
     const std::string marker(kMarker);
     const Case cases[] = {
-        {{"F\xF6"
-          "dd 3/2 1901 i Storby",
-          "Gift"},
-         "1901-02-03",
-         "Gift"},
-        {{"Gift",
-          "F\xF6"
-          "dd 3/2 1902 i Storby"},
-         "1902-02-03",
-         marker + " Gift"},
-        {{"F\xF6"
-          "dd 3/2 1902",
-          "F\xF6"
-          "dd 4/2 1902",
-          "Gift"},
+        {{test::Cp1252("Född 3/2 1901 i Storby"), "Gift"}, "1901-02-03", "Gift"},
+        {{"Gift", test::Cp1252("Född 3/2 1902 i Storby")}, "1902-02-03", marker + " Gift"},
+        {{test::Cp1252("Född 3/2 1902"), test::Cp1252("Född 4/2 1902"), "Gift"},
          "1902-02-04",
          marker + " " + marker + "  Gift"},
         // no date text: no marker, and the writer fills the date from the number
-        {{"F\xF6"
-          "dd",
-          "Gift"},
-         "1901-02-03",
-         "Gift"},
+        {{test::Cp1252("Född"), "Gift"}, "1901-02-03", "Gift"},
         {{"Gift"}, "1901-02-03", "Gift"},
-        {{"F\xF6"
-          "DD 3/2 1902 i Storby"},
-         "1902-02-03",
-         marker + " "},
+        {{test::Cp1252("FöDD 3/2 1902 i Storby")}, "1902-02-03", marker + " "},
         {{"F\x94"
           "dd 3/2 1902 i Storby"},
          "1902-02-03",
@@ -510,9 +370,7 @@ TEST(Sdb2Reader, BirthLineMarkers) {
 
 TEST(Sdb2Reader, EntryWithoutClosingLineIsDropped) {
     std::string report = Report(kExampleEntry);
-    report += Report({"19020304-5678", "Lund, Eva",
-                      "K\xE4"
-                      "llor:"});
+    report += Report({"19020304-5678", "Lund, Eva", test::Cp1252("Källor:")});
     auto rows = TableRows(report);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], kExampleRow);
@@ -521,16 +379,11 @@ TEST(Sdb2Reader, EntryWithoutClosingLineIsDropped) {
 
 TEST(Sdb2Reader, LongLinesHaveNoSixteenBitLimit) {
     const std::string longPlace(40000, 'x');
-    const std::string birthLine =
-        "F\xF6"
-        "dd 3/2 1901 " +
-        longPlace + " i Storby";
+    const std::string birthLine = test::Cp1252("Född 3/2 1901 ") + longPlace + " i Storby";
     const std::string postalLine = "123 45 " + longPlace;
     auto records = Records(EntryWith({birthLine, longPlace}) +
                            Report({"19020304-5678", "Lund, Eva", "Torget", postalLine,
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+                                   test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Fodort, "Storby");
     EXPECT_EQ(records[0].Foddat, "1901 " + longPlace + "-02-03");
@@ -539,25 +392,15 @@ TEST(Sdb2Reader, LongLinesHaveNoSixteenBitLimit) {
 }
 
 TEST(Sdb2Reader, RegistrationRunningPastSixteenBitLineNumbersStillCloses) {
-    std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                 "123 45 Sm\xE5"
-                                 "by",
-                                 "Kyrkobokf\xF6"
-                                 "rd i Sm\xE5"
-                                 "by"});
-    std::string registration =
-        "Kyrkobokf\xF6"
-        "rd i Sm\xE5"
-        "by";
+    std::string report =
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                test::Cp1252("Kyrkobokförd i Småby")});
+    std::string registration = test::Cp1252("Kyrkobokförd i Småby");
     for (int line = 0; line < 40'000; ++line) {
         report += "Rad\r\n";
         registration += " Rad";
     }
-    report += Report({"D\xF6"
-                      "d 4/5 1980",
-                      "K\xE4"
-                      "llor:",
-                      "SDB2"}) +
+    report += Report({test::Cp1252("Död 4/5 1980"), test::Cp1252("Källor:"), "SDB2"}) +
               EntryWith({"Gift"});
     auto records = Records(report);
     ASSERT_EQ(records.size(), 2u);
@@ -571,14 +414,10 @@ TEST(Sdb2Reader, RegistrationRunningPastSixteenBitLineNumbersStillCloses) {
 TEST(Sdb2Reader, SourcesHeadingAroundTheSixteenBitTopCloses) {
     // The heading as the entry's 32,766th to 32,769th counted line.
     for (int headingLine : {32'766, 32'767, 32'768, 32'769}) {
-        std::string report = Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                     "123 45 Sm\xE5"
-                                     "by"});
+        std::string report =
+            Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby")});
         for (int line = 5; line < headingLine; ++line) report += "Rad\r\n";
-        report += Report({"K\xE4"
-                          "llor:",
-                          "SDB2"}) +
-                  EntryWith({"Gift"});
+        report += Report({test::Cp1252("Källor:"), "SDB2"}) + EntryWith({"Gift"});
         auto records = Records(report);
         ASSERT_EQ(records.size(), 2u) << headingLine;
         EXPECT_EQ(records[0].Kalla, "SDB2") << headingLine;
@@ -591,36 +430,21 @@ TEST(Sdb2Reader, SourcesHeadingAroundTheSixteenBitTopCloses) {
 TEST(Sdb2Reader, ManyBirthLinesOverOneRegistration) {
     // The census word is looked for at every birth line, also in a registration that a later
     // registration line replaced; the markers of all mismatching birth lines stand in front.
-    auto records = Records(Report({"19010203-1234", "Berg, Per", "Storgatan 5",
-                                   "123 45 Sm\xE5"
-                                   "by",
-                                   "Kyrkobokf\xF6"
-                                   "rd i A",
-                                   "utan ordet",
-                                   "F\xF6"
-                                   "dd 3/2 1902 i Storby",
-                                   "F\xF6"
-                                   "dd 3/2 1903 i Storby",
-                                   "Kyrkobokf\xF6"
-                                   "rd i B, mantalsskriven i C",
-                                   "F\xF6"
-                                   "dd 3/2 1901 i Storby",
-                                   "Gift",
-                                   "K\xE4"
-                                   "llor:",
-                                   "SDB2"}));
+    auto records = Records(
+        Report({"19010203-1234", "Berg, Per", "Storgatan 5", test::Cp1252("123 45 Småby"),
+                test::Cp1252("Kyrkobokförd i A"), "utan ordet",
+                test::Cp1252("Född 3/2 1902 i Storby"), test::Cp1252("Född 3/2 1903 i Storby"),
+                test::Cp1252("Kyrkobokförd i B, mantalsskriven i C"),
+                test::Cp1252("Född 3/2 1901 i Storby"), "Gift", test::Cp1252("Källor:"), "SDB2"}));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Kyrkobokf,
-              "Kyrkobokf\xF6"
-              "rd i B, ");
+    EXPECT_EQ(records[0].Kyrkobokf, test::Cp1252("Kyrkobokförd i B, "));
     EXPECT_EQ(records[0].Mantalskr, "i C");
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " " + std::string(kMarker) + "  Gift");
 }
 
 TEST(Sdb2Reader, MarkersOfARecordDoNotCarryOverToTheNext) {
-    auto records = Records(EntryWith({"F\xF6"
-                                      "dd 3/2 1902 i Storby"}) +
-                           EntryWith({"Gift"}));
+    auto records =
+        Records(EntryWith({test::Cp1252("Född 3/2 1902 i Storby")}) + EntryWith({"Gift"}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Kommentar, std::string(kMarker) + " ");
     EXPECT_EQ(records[1].Kommentar, "Gift");

@@ -17,37 +17,31 @@ namespace vok {
 namespace {
 
 // One SDB2 entry; the name line is "surname, given".
-std::string Sdb2Entry(std::string_view personnr, std::string_view name, std::string_view city,
-                      std::string_view source = "SDB2") {
-    return test::Report({personnr, name, "Storgatan 5", std::string("123 45 ") + std::string(city),
-                         "D\xF6"
-                         "d 4/5 1980",
-                         "F\xF6"
-                         "dd 3/2 1901 i Storby",
-                         "K\xE4"
-                         "llor:",
-                         source});
+std::string Sdb2Entry(std::string personnr, std::string name, std::string_view city,
+                      std::string source = "SDB2") {
+    return test::EntryText(ReportVersion::Sdb2, {.personnr = std::move(personnr),
+                                                 .name = std::move(name),
+                                                 .postal = "123 45 " + std::string(city),
+                                                 .death = "4/5 1980",
+                                                 .birth = "3/2 1901 i Storby",
+                                                 .source = std::move(source)});
 }
 
 // One SDB1 entry, in capitals as version 1 prints it.
-std::string Sdb1Entry(std::string_view personnr, std::string_view name) {
-    return test::Report({personnr, name, "STORGATAN 5",
-                         "123 45 SM\xC5"
-                         "BY",
-                         "D\xF6"
-                         "d 4/5 1980",
-                         "F\xF6"
-                         "dd 3/2 1901 i STORBY",
-                         "K\xE4"
-                         "lla: SDB1"});
+std::string Sdb1Entry(std::string personnr, std::string name) {
+    return test::EntryText(ReportVersion::Sdb1, {.personnr = std::move(personnr),
+                                                 .name = std::move(name),
+                                                 .street = "STORGATAN 5",
+                                                 .postal = test::Cp1252("123 45 SMÅBY"),
+                                                 .death = "4/5 1980",
+                                                 .birth = "3/2 1901 i STORBY"});
 }
 
 // Twelve persons; the halves overlap in persons 5 to 8.
 std::string Person(int n) {
     const std::string digits = (n < 10 ? "0" : "") + std::to_string(n);
     return Sdb2Entry("190102" + digits + "-12" + digits, "Andersson, Karl " + std::to_string(n),
-                     "Sm\xE5"
-                     "by");
+                     test::Cp1252("Småby"));
 }
 std::string Persons(int first, int last) {
     std::string report;
@@ -137,8 +131,7 @@ TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
                                         "\x8F"
                                         "ngstr\x94"
                                         "m, Karl",
-                                        "Sm\xE5"
-                                        "by");
+                                        test::Cp1252("Småby"));
     const struct {
         const char* what;
         std::string second;
@@ -151,39 +144,26 @@ TEST_F(SeveralReportsTest, TheSamePersonByWholeNumberAndNameOrByEveryField) {
                    "\x8F"
                    "ngstr\x94"
                    "m, Karl",
-                   "Storby",
-                   "Annan k\xE4"
-                   "lla"),
+                   "Storby", test::Cp1252("Annan källa")),
          ReportVersion::Sdb2, true},
         {"Windows letters for the DOS ones, spaces",
-         Sdb2Entry("19010203-1234",
-                   "\xC5"
-                   "ngstr\xF6"
-                   "m,  Karl",
-                   "Sm\xE5"
-                   "by"),
+         Sdb2Entry("19010203-1234", test::Cp1252("Ångström,  Karl"), test::Cp1252("Småby")),
          ReportVersion::Sdb2, true},
         {"printed in capitals by version 1",
-         Sdb1Entry("19010203-1234",
-                   "\xC5"
-                   "NGSTR\xD6"
-                   "M, KARL"),
-         ReportVersion::Sdb1, true},
+         Sdb1Entry("19010203-1234", test::Cp1252("ÅNGSTRÖM, KARL")), ReportVersion::Sdb1, true},
         {"another given name",
          Sdb2Entry("19010203-1234",
                    "\x8F"
                    "ngstr\x94"
                    "m, Karl Erik",
-                   "Sm\xE5"
-                   "by"),
+                   test::Cp1252("Småby")),
          ReportVersion::Sdb2, false},
         {"another number",
          Sdb2Entry("19010203-1242",
                    "\x8F"
                    "ngstr\x94"
                    "m, Karl",
-                   "Sm\xE5"
-                   "by"),
+                   test::Cp1252("Småby")),
          ReportVersion::Sdb2, false},
     };
     Write("a.txt", first);
@@ -212,12 +192,8 @@ TEST_F(SeveralReportsTest, WithoutAWholeNumberEveryFieldMustBeTheSame) {
         {"the same entry", entry, true},
         {"the same name and number, another place",
          test::Report({"19120415-0000", "ANDERSSON, ANNA", "STORGATAN 5", "123 45 UME\x8F",
-                       "D\xF6"
-                       "d 4/5 1980",
-                       "F\xF6"
-                       "dd 3/2 1901 i STORBY",
-                       "K\xE4"
-                       "lla: SDB1"}),
+                       test::Cp1252("Död 4/5 1980"), test::Cp1252("Född 3/2 1901 i STORBY"),
+                       test::Cp1252("Källa: SDB1")}),
          false},
     };
     for (const auto& c : cases) {
@@ -314,15 +290,11 @@ std::string Sdb1Persons(int first, int last) {
 // An entry that the report's end cuts off: its identity line and more, never closed.
 std::string CutOffEntry(ReportVersion version) {
     if (version == ReportVersion::Sdb1) {
-        return test::Report({"19020304-5678", "BERG, EVA", "TORGET 1", "123 45 UME\xC5",
-                             "D\xF6"
-                             "d 1/1 1990"});
+        return test::Report({"19020304-5678", "BERG, EVA", "TORGET 1", test::Cp1252("123 45 UMEÅ"),
+                             test::Cp1252("Död 1/1 1990")});
     }
-    return test::Report({"19020304-5678", "Berg, Eva", "Torget 1", "123 45 Ume\xE5",
-                         "D\xF6"
-                         "d 1/1 1990",
-                         "K\xE4"
-                         "llor:"});
+    return test::Report({"19020304-5678", "Berg, Eva", "Torget 1", test::Cp1252("123 45 Umeå"),
+                         test::Cp1252("Död 1/1 1990"), test::Cp1252("Källor:")});
 }
 
 // An entry cut off at a report's end is left out, and its number goes to the next report's

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cp1252.h"
 #include "text.h"
 
 namespace vok {
@@ -43,7 +44,7 @@ TEST(TextPositions, SearchesCountFromOneAndGiveZeroWhenNotFound) {
 TEST(TextPositions, SearchIsCaseSensitiveUnlessAskedOtherwise) {
     EXPECT_EQ(InStr("Kyrkobokf MANTALSSKRIVEN", "mantalsskriven"), 0u);
     EXPECT_EQ(InStrIgnoringCase("Kyrkobokf MANTALSSKRIVEN", "mantalsskriven"), 11u);
-    EXPECT_EQ(InStrIgnoringCase("x \xC5\xC4\xD6", "\xE5\xE4\xF6"), 3u);
+    EXPECT_EQ(InStrIgnoringCase(test::Cp1252("x ÅÄÖ"), test::Cp1252("åäö")), 3u);
     EXPECT_EQ(InStrIgnoringCase("mantal", "mantalsskriven"), 0u);
     // Sought by its first two letters: a pair that goes on otherwise is passed over, also where
     // sixteen bytes are looked at together.
@@ -104,12 +105,7 @@ TEST(TextCase, LettersWithoutPartnerAndNonLettersStay) {
 }
 
 TEST(TextCase, WholeTexts) {
-    EXPECT_EQ(LowerCase("D\xD6"
-                        "D i V\xC4"
-                        "NERSBORG"),
-              "d\xF6"
-              "d i v\xE4"
-              "nersborg");
+    EXPECT_EQ(LowerCase(test::Cp1252("DÖD i VÄNERSBORG")), test::Cp1252("död i vänersborg"));
     EXPECT_EQ(UpperCase("sm\xE5"
                         "by \xFF\x9A"),
               "SM\xC5"
@@ -118,16 +114,8 @@ TEST(TextCase, WholeTexts) {
 }
 
 TEST(TextCase, StartsWithLoweredComparesOnlyTheKeywordsLength) {
-    EXPECT_TRUE(
-        StartsWithLowered("D\xD6"
-                          "D 4/5 1980",
-                          "d\xF6"
-                          "d"));
-    EXPECT_TRUE(
-        StartsWithLowered("d\xF6"
-                          "d",
-                          "d\xF6"
-                          "d"));
+    EXPECT_TRUE(StartsWithLowered(test::Cp1252("DÖD 4/5 1980"), test::Cp1252("död")));
+    EXPECT_TRUE(StartsWithLowered(test::Cp1252("död"), test::Cp1252("död")));
     EXPECT_TRUE(
         StartsWithLowered("D\x94"
                           "D",
@@ -136,11 +124,8 @@ TEST(TextCase, StartsWithLoweredComparesOnlyTheKeywordsLength) {
     EXPECT_FALSE(
         StartsWithLowered("D\x94"
                           "D",
-                          "d\xF6"
-                          "d"));
-    EXPECT_FALSE(StartsWithLowered("D\xF6",
-                                   "d\xF6"
-                                   "d"));
+                          test::Cp1252("död")));
+    EXPECT_FALSE(StartsWithLowered(test::Cp1252("Dö"), test::Cp1252("död")));
     EXPECT_FALSE(StartsWithLowered("", "d"));
     EXPECT_TRUE(StartsWithLowered("anything", ""));
 }

@@ -80,21 +80,17 @@ TEST(WindowsNames, OnlyNamesWithoutAFolderComeFromTheProgramFolder) {
 
 // A fresh folder under the system's temporary folder, removed afterwards; the current folder is
 // put back too.
-class WindowsNamesRun : public ::testing::Test {
+class WindowsNamesRun : public test::FolderTest {
 protected:
     void SetUp() override {
-        folder_ = test::FreshFolder("vok-names");
         fs::create_directories(folder_ / "program");
         fs::create_directories(folder_ / "sub");
         before_ = fs::current_path();
     }
     void TearDown() override {
         std::error_code error;
-        fs::current_path(before_, error);
-        fs::remove_all(folder_, error);
+        fs::current_path(before_, error);  // before the folder goes
     }
-
-    fs::path In(const fs::path& name) const { return folder_ / name; }
     void WriteFile(const fs::path& name, const std::string& bytes) const {
         std::ofstream file(In(name), std::ios::binary);
         file << bytes;
@@ -109,7 +105,6 @@ protected:
         return RunConversion({{{input, ReportVersion::Sdb2}}, output}, program);
     }
 
-    fs::path folder_;
     fs::path before_;
 };
 

@@ -34,7 +34,9 @@ function placeOf(event) {
 
 const shown = (value) => String(value ?? '').replace(/\r?\n/g, '\\n');
 
-function personLine(person) {
+// The fields in omitted are those the reader does not read at all: they are left out of its line
+// (and of its expected lines).
+function personLine(person, omitted = []) {
   const birth = dateOf(person.birth);
   const death = dateOf(person.death);
   const fields = [
@@ -43,7 +45,7 @@ function personLine(person) {
     ['plac', person.birth.place], ['died', death.date], ['died_text', death.text],
     ['addr', person.address], ['adr1', person.adr1], ['city', person.city],
     ['post', person.postcode], ['uid', uuidOf(person.uid)],
-  ];
+  ].filter(([key]) => !omitted.includes(key));
   if (person.suffix) fields.splice(2, 0, ['suffix', person.suffix]);
   return fields.map(([key, value]) => `${key}=${shown(value)}`).join(' | ') + '\n';
 }

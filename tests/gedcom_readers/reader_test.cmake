@@ -1,5 +1,6 @@
 # Converts a report to GEDCOM (5.5.1 or 7.0), has one reader print what it reads of each person,
-# and compares that, field by field, with the lines the report must give.
+# and compares that, field by field, with the lines the report must give (as that reader reads
+# them, where it has lines of its own).
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -22,8 +23,21 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the reader failed (${status}) on ${ged}:\n${complaints}")
 endif()
 
-# ADR1 and a PLAC cut to 5.5.1's length are 5.5.1's own; a 7.0 file is held to the rest.
+# A reader that reads less than the others has lines of its own beside the fixture's,
+# <fixture>.<reader>[.<gedcom>].expected, whose comment lines ("# ...") say what it lacks.
+get_filename_component(expected_dir "${EXPECTED}" DIRECTORY)
+get_filename_component(expected_base "${EXPECTED}" NAME_WLE)
+foreach(own IN ITEMS "${expected_base}.${READER_NAME}.${GEDCOM}" "${expected_base}.${READER_NAME}")
+  if(EXISTS "${expected_dir}/${own}.expected")
+    set(EXPECTED "${expected_dir}/${own}.expected")
+    break()
+  endif()
+endforeach()
 file(READ "${EXPECTED}" expected)
+string(REGEX REPLACE "\n#[^\n]*" "" expected "\n${expected}")
+string(REGEX REPLACE "^\n" "" expected "${expected}")
+
+# ADR1 and a PLAC cut to 5.5.1's length are 5.5.1's own; a 7.0 file is held to the rest.
 if(GEDCOM STREQUAL "7.0")
   foreach(field IN ITEMS adr1 plac)
     string(REGEX REPLACE " \\| ${field}=[^|\n]* \\|" " |" expected "${expected}")

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,6 +17,7 @@
 #endif
 
 #include "help_text.h"
+#include "scoped_folder.h"
 #include "windows1252.h"
 
 namespace vok {
@@ -105,20 +105,10 @@ enum class Entry { File, Folder, FileInSubfolder };
 // A folder of its own for each case, removed afterwards.
 class WorkingFolder {
 public:
-    WorkingFolder() {
-        // Unique across processes too: ctest runs the cases side by side, and other builds may.
-        static int made = 0;
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("vok-help-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(random()) + "-" + std::to_string(++made));
-        fs::create_directories(path_);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
+    WorkingFolder()
+        : folder_(std::string("vok-help-") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+          path_(folder_.Path()) {}
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
 
@@ -163,7 +153,8 @@ public:
     }
 
 private:
-    fs::path path_;
+    const test::ScopedFolder folder_;
+    const fs::path path_;
 };
 
 TEST(HelpText, BuiltInTextWithAndWithoutTheProductFile) {

@@ -23,6 +23,7 @@
 #include "design.h"
 #include "elided_text.h"
 #include "layout.h"
+#include "scoped_folder.h"
 #include "text_conversion.h"
 #include "vok_window.h"
 
@@ -195,27 +196,18 @@ const std::wstring kBrowseLead = L"Bl\u00e4ddra: ";
 // browse lists start there and the help looks there.
 class WorkingFolder {
 public:
-    WorkingFolder() {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        path_ = fs::path(temp) / (L"vok-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(GetTickCount64()));
-        fs::create_directories(path_);
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
+    WorkingFolder() : previous_(fs::current_path()) { fs::current_path(folder_.Path()); }
     ~WorkingFolder() {
         std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
+        fs::current_path(previous_, ignored);  // before the folder goes: Windows keeps it in use
     }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
-    const fs::path& Path() const { return path_; }
+    const fs::path& Path() const { return folder_.Path(); }
 
 private:
-    fs::path path_;
-    fs::path previous_;
+    const test::ScopedFolder folder_{"vok-win32"};
+    const fs::path previous_;
 };
 
 class WindowTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_names.h"
+#include "scoped_folder.h"
 #include "vok_form.h"
 
 #ifdef _WIN32
@@ -102,14 +103,9 @@ TEST(NamePattern, OnlyWildcardsInTheLastPartMakeAPattern) {
 // side by side.
 class ListingFolder : public ::testing::Test {
 protected:
-    fs::path folder_ = fs::temp_directory_path() /
-                       (std::string("vok-name-patterns-") +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "mapp.txt");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    const test::ScopedFolder scoped_{"vok-name-patterns"};
+    const fs::path folder_ = scoped_.Path();
+    void SetUp() override { fs::create_directories(folder_ / "mapp.txt"); }
     void Write(const std::u8string& name) const {
         std::ofstream(folder_ / fs::path(name), std::ios::binary) << "19010203-1234\r\n";
     }

@@ -16,6 +16,7 @@
 #include "file_errors.h"
 #include "file_names.h"
 #include "run_messages.h"
+#include "scoped_folder.h"
 #include "shortened_name.h"
 #include "vok_form.h"
 
@@ -295,9 +296,7 @@ std::string ReadBytes(const fs::path& name) {
 }
 
 TEST_F(FormFixture, RunConvertsWithTheChosenVersionUnderTheHourglass) {
-    const fs::path folder = fs::temp_directory_path() / "vok-form-run";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const test::ScopedFolder folder("vok-form-run");
     const std::string report =
         "19120415-0000\r\nAndersson, Anna Maria\r\nSTORGATAN 5\r\n123 45 UME\xC5\r\n"
         "D\xF6"
@@ -322,7 +321,6 @@ TEST_F(FormFixture, RunConvertsWithTheChosenVersionUnderTheHourglass) {
               "19120415-0000;Andersson;Anna Maria;STORGATAN 5;123 45;UME\xC5;1994-11-03;"
               "Ume\xE5 stadsf\xF6rs.;Ume\xE5;1912-04-15;Ume\xE5;\xC4nka;SDB1;\r\n");
     EXPECT_EQ(ReadBytes(folder / "rapport.txt"), report);
-    fs::remove_all(folder);
 }
 
 // A folder on disk for the runs of the messages' tests, removed afterwards.
@@ -330,17 +328,8 @@ struct RunFolder {
     // One folder per test: the tests may run side by side. Its name is short, so that the names
     // in the messages stay whole (a long one is shortened in its middle) even in Windows' deep
     // temporary folder.
-    fs::path path =
-        fs::temp_directory_path() /
-        ("vok-form-" +
-         std::to_string(std::hash<std::string>{}(
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name()) %
-                        100000));
-    RunFolder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~RunFolder() { fs::remove_all(path); }
+    const test::ScopedFolder folder{"vok-form"};
+    const fs::path path = folder.Path();
     std::u8string Name(const char* file) const { return (path / file).u8string(); }
     void Write(const char* file, const std::string& bytes) const {
         std::ofstream(path / file, std::ios::binary) << bytes;
