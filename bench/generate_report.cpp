@@ -1,10 +1,13 @@
 // Writes deterministic, realistic SDB2 and SDB1 death index reports of any size for benchmarks.
 //
-//   vok-generate-report --sdb2|--sdb1 [--seed N] SIZE OUTPUT
+//   vok-generate-report --sdb2|--sdb1 [--seed N] [--shape tiny|long-line|long-comment] SIZE OUTPUT
 //
 // SIZE is a byte count with an optional K, M or G suffix (powers of 1024); the report stops at the
-// first entry end at or past SIZE bytes. The same seed and size always give the same bytes, on
-// every platform: the numbers come from our own splitmix64, not from <random>'s distributions.
+// first entry end at or past SIZE bytes. A shape (SDB2 only) makes the reports that hold memory
+// in other ways than ordinary entries: entries of six tiny lines; or a thousand ordinary entries,
+// then one line of SIZE bytes between two entries, or an entry whose comment runs on for SIZE
+// bytes and then closes, then a thousand more. The same seed and size always give the same bytes,
+// on every platform: the numbers come from our own splitmix64, not from <random>'s distributions.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -455,6 +458,12 @@ public:
         EndLine();
     }
 
+    // Part of a line of any length: written out as it grows, not held whole.
+    void Piece(std::string_view text) {
+        text_.append(text);
+        if (text_.size() >= kBlockSize) WriteOut();
+    }
+
     // An entry in a DOS code page carries its Swedish letters as the bytes of code pages 437/850
     // (and so does a page heading that falls inside it, as in a report printed from DOS).
     void BeginEntry(bool dosCodePage) {
@@ -796,10 +805,61 @@ struct FileCloser {
 
 int Usage() {
     std::fputs(
-        "usage: vok-generate-report --sdb2|--sdb1 [--seed N] SIZE OUTPUT\n"
+        "usage: vok-generate-report --sdb2|--sdb1 [--seed N] [--shape tiny|long-line|long-comment]"
+        " SIZE OUTPUT\n"
         "  SIZE: bytes, or with K, M or G (1024-based), e.g. 10K, 200M, 1G\n",
         stderr);
     return 2;
+}
+
+enum class Shape { Ordinary, Tiny, LongLine, LongComment };
+
+// Six lines, the fewest that close an entry, each as short as the rules let it be.
+void WriteTinyEntry(Report& report, Random& random) {
+    report.BeginEntry(false);
+    report << "19" << ZeroPadded(random.Between(0, 99), 2) << ZeroPadded(random.Between(1, 12), 2)
+           << ZeroPadded(random.Between(1, 28), 2) << '-' << ZeroPadded(random.Between(0, 9999), 4);
+    report.EndLine();
+    report.Line("A, B");
+    report.Line("C");
+    report.Line("1 D");
+    report.Line(
+        "K\xE4"
+        "llor:");
+    report.Line("X");
+    report.EndEntry();
+}
+
+// A thousand ordinary entries, the long line or comment of size bytes, a thousand more.
+void WriteLongShape(Report& report, Random& random, Shape shape, std::uint64_t size) {
+    for (int i = 0; i < 1000; ++i) WriteSdb2Entry(report, random);
+    const std::string words =
+        shape == Shape::LongLine ? std::string(1024, 'y') : "ett ord till i en anteckning ";
+    if (shape == Shape::LongComment) {
+        report.BeginEntry(false);
+        report.Line("19050607-3333");
+        report.Line("Karlsson, Eva");
+        report.Line("Storgatan 2");
+        report.Line(
+            "123 45 Sm\xE5"
+            "by");
+        report.Line(
+            "D\xF6"
+            "d 1/12 1980");
+    }
+    for (std::uint64_t written = 0; written < size; written += words.size()) {
+        report.Piece(words);
+        if (shape == Shape::LongComment && written % 4096 < words.size()) report.EndLine();
+    }
+    report.EndLine();
+    if (shape == Shape::LongComment) {
+        report.Line(
+            "K\xE4"
+            "llor:");
+        report.Line("Skatteverket 1981");
+        report.EndEntry();
+    }
+    for (int i = 0; i < 1000; ++i) WriteSdb2Entry(report, random);
 }
 
 }  // namespace
@@ -808,6 +868,7 @@ int main(int argc, char** argv) {
     std::optional<ReportVersion> version;
     std::uint64_t seed = 1;
     std::optional<std::uint64_t> size;
+    Shape shape = Shape::Ordinary;
     const char* outputName = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -819,6 +880,17 @@ int main(int argc, char** argv) {
             const auto parsed = ParseNumber(argv[++i]);
             if (!parsed) return Usage();
             seed = *parsed;
+        } else if (arg == "--shape" && i + 1 < argc) {
+            const std::string_view name = argv[++i];
+            if (name == "tiny") {
+                shape = Shape::Tiny;
+            } else if (name == "long-line") {
+                shape = Shape::LongLine;
+            } else if (name == "long-comment") {
+                shape = Shape::LongComment;
+            } else {
+                return Usage();
+            }
         } else if (!size) {
             size = ParseSize(arg);
             if (!size) return Usage();
@@ -829,6 +901,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!version || !size || !outputName) return Usage();
+    if (shape != Shape::Ordinary && *version != ReportVersion::Sdb2) return Usage();
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(outputName, "wb"));
     if (!file) {
@@ -837,7 +910,11 @@ int main(int argc, char** argv) {
     }
     Random random(seed);
     Report report(file.get(), *version);
-    while (report.Size() < *size) {
+    if (shape == Shape::LongLine || shape == Shape::LongComment) {
+        WriteLongShape(report, random, shape, *size);
+    }
+    while (shape == Shape::Tiny && report.Size() < *size) WriteTinyEntry(report, random);
+    while (shape == Shape::Ordinary && report.Size() < *size) {
         if (*version == ReportVersion::Sdb2)
             WriteSdb2Entry(report, random);
         else

@@ -158,7 +158,7 @@ Outcome DescribeOutcome(const ConversionRequest& request, const ConversionSummar
         }
     }
 
-    // With its files in place the line starts with the count, as it always did.
+    // With its files in place the line starts with the count: "12 poster skrivna till ut.txt".
     if (line.empty() && AllWritten(summary)) {
         line = RecordCount(summary.recordsWritten) + u8" till " + shown(summary.output);
         if (summary.notes) line += u8" och " + shown(*summary.notes);

@@ -2,6 +2,7 @@
 #include "parallel_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -34,6 +35,14 @@ using ReadLineFunction = void (*)(ReaderState&, std::string_view, RecordSink&);
 constexpr std::size_t kNoStart = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kReadPiece = 64 * 1024;
 
+// The lines a chunk holds at most: as many as an ordinary report has in its bytes, about, and
+// never so few that small chunks are cut into many more.
+constexpr std::size_t MostLinesIn(std::size_t chunkSize) {
+    constexpr std::size_t kShortLine = 16;  // bytes; an ordinary report's lines average more
+    constexpr std::size_t kFewest = 4096;
+    return std::max(kFewest, chunkSize / kShortLine);
+}
+
 // Bytes read from the report, in a buffer that is not cleared first (every byte of it is read
 // into before it is looked at).
 struct ChunkBytes {
@@ -62,6 +71,11 @@ struct Chunk {
     ChunkStage stage = ChunkStage::Read;
     bool isFirst = false;  // the report's first chunk, read from its very start  // whole lines;
                            // only the report's last line may lack its end
+    // Read in order straight into the outputs once every chunk before it is written, as line by
+    // line: a chunk that holds a line longer than a chunk (never parsed), or one that begins
+    // while a record runs on in its scratch file. Its texts would otherwise hold the long record
+    // again at every stage.
+    bool inOrder = false;
 
     // The chunk's own reading, from start (where a record was first written in it; kNoStart when
     // none was) to its end, with the state empty at start and the counters from 0: its records
@@ -122,10 +136,48 @@ std::size_t LastLineEnd(std::string_view bytes, LineEnds ends) {
     return found + 1 + (bytes[found + 1] == '\n' ? 1 : 0);
 }
 
-// Reads the next chunk of about chunkSize bytes of whole lines (more when a line is longer);
-// the bytes after its last line end are kept in carry for the next one.
-void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, std::string& carry,
-               bool& exhausted, ChunkBytes& bytes) {
+// How often c is in bytes. Every chunk is counted on the thread that reads ahead, which all the
+// others wait for: the counts are kept in lanes of a byte, which the compiler turns into a few
+// wide instructions for many bytes at once.
+std::size_t CountOf(std::string_view bytes, char c) {
+    constexpr std::size_t kLanes = 32;
+    constexpr std::size_t kMostRounds = 255;  // before a lane could overflow
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (bytes.size() - at >= kLanes) {
+        std::array<std::uint8_t, kLanes> lanes{};
+        const std::size_t rounds = std::min(kMostRounds, (bytes.size() - at) / kLanes);
+        for (std::size_t round = 0; round < rounds; ++round, at += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                lanes[lane] = static_cast<std::uint8_t>(lanes[lane] + (bytes[at + lane] == c));
+            }
+        }
+        for (std::uint8_t lane : lanes) count += lane;
+    }
+    for (; at < bytes.size(); ++at) count += bytes[at] == c ? 1u : 0u;
+    return count;
+}
+
+// Where a chunk of many short lines ends: after its most-th line end, when more follow it (so
+// that a CR's LF has been seen); npos when it holds no more than most. What a chunk's records
+// take grows with its lines as much as with its bytes: a report of tiny entries would otherwise
+// hold several times the memory of an ordinary one in every chunk in flight.
+std::size_t EndOfLines(std::string_view bytes, LineEnds ends, std::size_t most) {
+    const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
+    if (CountOf(bytes, lineEnd) <= most) {
+        return std::string_view::npos;
+    }
+    std::size_t at = 0;
+    for (std::size_t seen = 0; seen < most; ++seen) at = bytes.find(lineEnd, at) + 1;
+    if (ends == LineEnds::CarriageReturn && bytes[at] == '\n') ++at;
+    return at;
+}
+
+// Reads the next chunk of about chunkSize bytes of whole lines (more when a line is longer,
+// fewer when its lines are very short); the bytes after its end are kept in carry for the next
+// one.
+void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize,
+               std::size_t mostLines, std::string& carry, bool& exhausted, ChunkBytes& bytes) {
     bytes.Reserve(std::max(chunkSize, carry.size()) + kReadPiece);
     std::memcpy(bytes.data.get(), carry.data(), carry.size());
     bytes.size = carry.size();
@@ -143,6 +195,14 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
             bytes.size += count;
             if (count == 0) exhausted = true;
         }
+        if (searched == 0) {
+            const std::size_t cut = EndOfLines(bytes.View(), ends, mostLines);
+            if (cut != std::string_view::npos) {
+                carry.assign(bytes.View().substr(cut));
+                bytes.size = cut;
+                return;
+            }
+        }
         if (exhausted) return;
         // Only what came since the last look is searched (from its last byte on, which may be
         // a CR whose LF has just arrived): a long line is searched once, not once per read.
@@ -157,6 +217,16 @@ void ReadChunk(const ByteSource& source, LineEnds ends, std::size_t chunkSize, s
         }
         wanted = bytes.size * 2;  // a line longer than the chunk: read on until it ends
     }
+}
+
+// True when the chunk holds a line longer than a chunk. As ReadChunk cuts them, such a line
+// begins its chunk, which then has no line end in its first chunkSize bytes; only the report's
+// last chunk (at its end) may also end in one, the report's last line, without its end.
+bool HoldsALongLine(std::string_view bytes, LineEnds ends, std::size_t chunkSize, bool last) {
+    const char lineEnd = ends == LineEnds::LineFeed ? '\n' : '\r';
+    if (bytes.size() <= chunkSize) return false;
+    if (std::memchr(bytes.data(), lineEnd, chunkSize) == nullptr) return true;
+    return last && bytes.size() - bytes.rfind(lineEnd) > chunkSize + 1;
 }
 
 std::int32_t AddCounts(std::int32_t a, std::int32_t b) {
@@ -262,12 +332,14 @@ public:
     // inOrder is how the file's records get their identifiers, for the reading in order; none
     // for a worker's.
     ChunkConverter(ReadLineFunction readLine, LineEnds ends, bool decodeUtf8,
-                   const RecordFormat& format, const RepeatCheck& repeats, GedcomUids inOrder = {})
+                   const RecordFormat& format, const RepeatCheck& repeats,
+                   const ScratchPlace* scratch, GedcomUids inOrder = {})
         : readLine_(readLine),
           ends_(ends),
           decodeUtf8_(decodeUtf8),
           format_(format),
           repeats_(repeats),
+          scratchPlace_(scratch),
           inOrder_(inOrder) {}
     ChunkConverter(const ChunkConverter&) = delete;
     ChunkConverter& operator=(const ChunkConverter&) = delete;
@@ -282,6 +354,8 @@ public:
     bool Merge(Chunk& chunk, ReaderState& state);
     // One text for each output, numbers and all, so that each is handed to its writer once.
     void Fill(Chunk& chunk, TextPool& texts);
+    // Reads the whole chunk in order, as line by line, its records going to sink.
+    void ReadInOrder(Chunk& chunk, ReaderState& state, RecordSink& sink);
 
 private:
     // Formats each finished record as it comes; while the chunk's start is looked for it only
@@ -332,6 +406,7 @@ private:
     bool decodeUtf8_;
     RecordFormat format_;
     RepeatCheck repeats_;
+    const ScratchPlace* scratchPlace_;
     GedcomUids inOrder_;
     GedcomUids uids_;
     std::string* output_ = nullptr;
@@ -352,19 +427,22 @@ private:
     std::string room_;  // where a chunk's texts are put together
 };
 
+// Cut at a line end, a chunk holds whole characters: only the report's end may cut one.
+void DecodeChunk(Chunk& chunk) {
+    std::size_t cut = 0;
+    chunk.decoded = {};
+    chunk.bytes.size =
+        DecodeUtf8InPlace(chunk.bytes.data.get(), chunk.bytes.size, true, cut, chunk.decoded);
+}
+
 bool ChunkConverter::Parse(Chunk& chunk, bool first) {
-    if (decodeUtf8_) {
-        // Cut at a line end, a chunk holds whole characters: only the report's end may cut one.
-        std::size_t cut = 0;
-        chunk.decoded = {};
-        chunk.bytes.size =
-            DecodeUtf8InPlace(chunk.bytes.data.get(), chunk.bytes.size, true, cut, chunk.decoded);
-    }
+    if (decodeUtf8_) DecodeChunk(chunk);
     chunk.uids.clear();
     Begin(chunk.output, chunk.notes, &chunk.outputHoles, &chunk.notesHoles, chunk.met, &chunk.uids,
           nullptr);
     chunk.output.reserve(chunk.bytes.size + chunk.bytes.size / 4);
     ReaderState state;
+    state.scratchPlace = scratchPlace_;
     FormattingSink sink(*this);
     sink.searching = !first;
     if (first) chunk.start = 0;
@@ -424,11 +502,21 @@ bool ChunkConverter::Merge(Chunk& chunk, ReaderState& state) {
     return End();
 }
 
+void ChunkConverter::ReadInOrder(Chunk& chunk, ReaderState& state, RecordSink& sink) {
+    // A chunk a worker parsed is decoded already.
+    if (decodeUtf8_ && chunk.stage == ChunkStage::Read) DecodeChunk(chunk);
+    const std::string_view bytes = chunk.bytes.View();
+    ForEachLine(bytes, ends_, 0, bytes.size(),
+                [&](std::string_view line, std::size_t) { readLine_(state, line, sink); });
+}
+
 void ChunkConverter::Fill(Chunk& chunk, TextPool& texts) {
-    if (room_.capacity() == 0) room_ = texts.Take();
+    // The room goes back to the pool at once: a worker between fills holds none of it.
+    room_ = texts.Take();
     PlaceUids(chunk.uids, chunk.orderedOutput.size(), chunk.outputHoles, chunk.counted);
     PutTogether(chunk.output, chunk.orderedOutput, chunk.outputHoles, chunk.counted, room_);
     PutTogether(chunk.notes, chunk.orderedNotes, chunk.notesHoles, chunk.counted, room_);
+    texts.Give(room_);
 }
 
 // The chunks in flight and everything the threads of one run share, under one mutex. The first
@@ -484,20 +572,23 @@ Task NextTask(SharedRun& run) {
         if (chunk.stage == ChunkStage::Merged) return {&chunk, true, false};
     }
     for (const std::unique_ptr<Chunk>& chunk : run.chunks) {
-        if (chunk->stage == ChunkStage::Read) return {chunk.get(), false, chunk->isFirst};
+        if (chunk->stage == ChunkStage::Read && !chunk->inOrder) {
+            return {chunk.get(), false, chunk->isFirst};
+        }
     }
     return {};
 }
 
 // A worker: takes tasks until the run stops, with its own converter.
 void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, bool decodeUtf8,
-          const RecordFormat& format, const RepeatCheck& repeats, TextPool& texts) {
+          const RecordFormat& format, const RepeatCheck& repeats, const ScratchPlace* scratch,
+          TextPool& texts) {
     FailingRunOnThrow(run, [&] {
         {
             std::lock_guard lock(run.mutex);
             if (run.stopping) return;  // started too late to be needed
         }
-        ChunkConverter converter(readLine, ends, decodeUtf8, format, repeats);
+        ChunkConverter converter(readLine, ends, decodeUtf8, format, repeats, scratch);
         std::unique_lock lock(run.mutex);
         for (;;) {
             Task task;
@@ -526,12 +617,13 @@ void Work(SharedRun& run, ReadLineFunction readLine, LineEnds ends, bool decodeU
 
 // Reads the report into chunks, into the buffers of chunks already written, while there is room.
 void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::size_t chunkSize,
-               std::size_t inFlight) {
+               std::size_t mostLines, std::size_t inFlight) {
     FailingRunOnThrow(run, [&] {
         std::string carry;
         bool exhausted = !source;
         bool first = true;
-        while (!exhausted) {
+        // The source may be at its end while chunks of short lines are still carried.
+        while (!exhausted || !carry.empty()) {
             auto chunk = std::make_unique<Chunk>();
             {
                 std::unique_lock lock(run.mutex);
@@ -543,9 +635,11 @@ void ReadAhead(SharedRun& run, const ByteSource& source, LineEnds ends, std::siz
                     run.freeBytes.pop_back();
                 }
             }
-            ReadChunk(source, ends, chunkSize, carry, exhausted, chunk->bytes);
+            ReadChunk(source, ends, chunkSize, mostLines, carry, exhausted, chunk->bytes);
             if (chunk->bytes.size == 0) break;
             chunk->isFirst = std::exchange(first, false);
+            chunk->inOrder =
+                HoldsALongLine(chunk->bytes.View(), ends, chunkSize, exhausted && carry.empty());
             std::lock_guard lock(run.mutex);
             run.chunks.push_back(std::move(chunk));
             run.work.notify_one();
@@ -598,6 +692,18 @@ constexpr std::size_t kLargestKeptBytes = 8 * 1024 * 1024;
 // done and writes the oldest once it is filled. False when the run failed.
 bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter, TextPool& texts,
                    ReaderState& state, TextCounts& decoded, const std::atomic<bool>* stop) {
+    // The next chunk to merge, once it may be: parsed, or to be read in order and the oldest.
+    const auto nextToMerge = [&]() -> Chunk* {
+        if (run.mergedCount == run.chunks.size()) return nullptr;
+        Chunk& next = *run.chunks[run.mergedCount];
+        // A record running on in its scratch file is the reading in order's alone to finish.
+        if (next.stage == ChunkStage::Parsed && !state.overflow.Empty()) next.inOrder = true;
+        if (next.inOrder) {
+            const bool idle = next.stage == ChunkStage::Read || next.stage == ChunkStage::Parsed;
+            return run.mergedCount == 0 && idle ? &next : nullptr;
+        }
+        return next.stage == ChunkStage::Parsed ? &next : nullptr;
+    };
     for (;;) {
         Chunk* write = nullptr;
         Chunk* merge = nullptr;
@@ -606,9 +712,7 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             run.progress.wait(lock, [&] {
                 return run.stopping ||
                        (!run.chunks.empty() && run.chunks.front()->stage == ChunkStage::Filled) ||
-                       (run.mergedCount < run.chunks.size() &&
-                        run.chunks[run.mergedCount]->stage == ChunkStage::Parsed) ||
-                       (run.readingDone && run.chunks.empty());
+                       nextToMerge() != nullptr || (run.readingDone && run.chunks.empty());
             });
             if (run.stopping) return false;
             if (run.chunks.empty()) {
@@ -618,8 +722,30 @@ bool MergeAndWrite(SharedRun& run, ConversionJob& job, ChunkConverter& converter
             if (run.chunks.front()->stage == ChunkStage::Filled) {
                 write = run.chunks.front().get();
             } else {
-                merge = run.chunks[run.mergedCount].get();
+                merge = nextToMerge();
             }
+        }
+        if (merge != nullptr && merge->inOrder) {
+            // Every chunk before it is written: its records go straight to the outputs.
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                run.FailLocked(std::make_error_code(std::errc::operation_canceled));
+                return false;
+            }
+            converter.ReadInOrder(*merge, state, job);
+            decoded.Add(merge->decoded);
+            texts.Give(merge->output);  // of its own reading, when a worker parsed it
+            texts.Give(merge->notes);
+            if (job.output.Failed() || job.notes.Failed()) {
+                run.FailLocked(std::make_error_code(std::errc::io_error));
+                return false;
+            }
+            std::lock_guard lock(run.mutex);
+            if (merge->bytes.capacity <= kLargestKeptBytes) {
+                run.freeBytes.push_back(std::move(merge->bytes));  // room reserved: cannot throw
+            }
+            run.chunks.pop_front();
+            run.progress.notify_all();
+            continue;
         }
         if (merge != nullptr) {
             if (!converter.Merge(*merge, state)) {
@@ -689,10 +815,13 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
     const std::size_t inFlight =
         options.chunksInFlight > 0 ? options.chunksInFlight : std::size_t{threads} + 3;
     const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
+    const std::size_t mostLines =
+        options.linesPerChunk > 0 ? options.linesPerChunk : MostLinesIn(chunkSize);
 
     SharedRun run;
     TextPool texts(run.mutex, inFlight);
     ReaderState state;  // the report's, at the end of the chunks merged so far
+    state.scratchPlace = job.scratchPlace;
     TextCounts decoded;
     // The run's counters go on from the reports before.
     state.RecordCounter = job.RecordCounter;
@@ -706,18 +835,19 @@ bool ConvertInParallel(ConversionJob& job, const ByteSource& source, LineEnds en
             texts.Reserve();
             running.Reserve(std::size_t{threads} + 1);
             ChunkConverter converter(readLine, ends, options.decodeUtf8, format, job.repeats,
-                                     job.Uids());
+                                     job.scratchPlace, job.Uids());
             std::error_code noThread;
             for (unsigned i = 0; i < threads && !noThread; ++i) {
                 noThread = running.Start([&] {
-                    Work(run, readLine, ends, options.decodeUtf8, format, job.repeats, texts);
+                    Work(run, readLine, ends, options.decodeUtf8, format, job.repeats,
+                         job.scratchPlace, texts);
                 });
             }
             // Fewer workers than asked for only make it slower; none, or no reading ahead, is a
             // run that cannot be made.
             if (running.Count() > 0) {
-                noThread =
-                    running.Start([&] { ReadAhead(run, source, ends, chunkSize, inFlight); });
+                noThread = running.Start(
+                    [&] { ReadAhead(run, source, ends, chunkSize, mostLines, inFlight); });
             }
             if (noThread) {
                 run.FailLocked(noThread);

@@ -15,6 +15,7 @@ struct ParallelOptions {
     unsigned threads = 2;                // threads that read and format chunks
     std::size_t chunkSize = 256 * 1024;  // bytes of whole lines per chunk, about
     std::size_t chunksInFlight = 0;      // chunks held at once; 0: the threads and three more
+    std::size_t linesPerChunk = 0;       // lines a chunk holds at most; 0: as its size makes usual
     // Set to stop the run: it then ends before the next chunk is written, failing with
     // operation_canceled.
     const std::atomic<bool>* stop = nullptr;

@@ -631,9 +631,9 @@ std::error_code CheckReplaceable(const fs::path& name) {
     return FromWindowsError(error);
 }
 
-FileHandle CreateScratchFile() {
+FileHandle CreateScratchFile(const fs::path& in) {
     std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
+    const fs::path folder = in.empty() ? fs::temp_directory_path(error) : in;
     if (error) return FileHandle();
     const DWORD process = GetCurrentProcessId();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -720,14 +720,22 @@ std::error_code CheckReplaceable(const fs::path& name) {
     return {error, std::generic_category()};
 }
 
-FileHandle CreateScratchFile() {
+FileHandle CreateScratchFile(const fs::path& in) {
     std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
+    const fs::path folder = in.empty() ? fs::temp_directory_path(error) : in;
     if (error) return FileHandle();
-    std::string name = (folder / "vok-XXXXXX").string();
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor == -1) return FileHandle();
-    ::unlink(name.c_str());  // gone from the folder now, and from the disk once closed
+    int descriptor = -1;
+#ifdef O_TMPFILE
+    // A file with no name at all, where the file system allows it: nothing ever shows in the
+    // folder, however the program ends.
+    descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (descriptor == -1) {
+        std::string name = (folder / "vok-XXXXXX").string();
+        descriptor = ::mkostemp(name.data(), O_CLOEXEC);  // a name no file has
+        if (descriptor == -1) return FileHandle();
+        ::unlink(name.c_str());  // gone from the folder now, and from the disk once closed
+    }
     std::FILE* file = ::fdopen(descriptor, "w+b");
     if (file == nullptr) ::close(descriptor);
     return FileHandle(file);
@@ -1398,7 +1406,7 @@ std::error_code LockOutputName(const fs::path& finalName, const std::atomic<bool
             // Polled rather than waited for, so that a stop is seen.
             std::error_code failure;
             while (!LockAtOnce(descriptor)) {
-                // A file system without locks cannot serialise runs: they go on as before.
+                // A file system without locks cannot serialise runs: this one goes on unlocked.
                 if (errno != EWOULDBLOCK) break;
                 if (Stopped(stop)) {
                     failure = Because(std::errc::operation_canceled);

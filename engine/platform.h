@@ -31,9 +31,11 @@ FileHandle CreateForWriting(const std::filesystem::path& name);
 // Closes the file; false when it was not open or when flushing or closing it failed.
 bool CloseFile(FileHandle file);
 
-// A new file in the system's temporary folder, for reading and writing, that the system removes
-// once it is closed (or the program ends); none when it cannot be made.
-FileHandle CreateScratchFile();
+// A new file in folder (the system's temporary folder when folder is empty), for reading and
+// writing, that the system removes once it is closed or the program ends, and that no other name
+// in the folder is ever given to; none when it cannot be made there.
+FileHandle CreateScratchFile(const std::filesystem::path& folder);
+inline FileHandle CreateScratchFile() { return CreateScratchFile(std::filesystem::path()); }
 
 // True for a name that exists and is no ordinary file or folder: a device or a pipe, which is
 // written as it is, never replaced.

@@ -30,17 +30,40 @@ void WriteAll(std::FILE* file, std::string_view bytes) {
 
 }  // namespace
 
-bool CommentOverflow::TakeOver(std::string& kommentar) {
-    if (unavailable_) return false;
-    if (!file_) file_ = CreateScratchFile();
+void CommentOverflow::TakeOver(std::string& kommentar, bool spaced, std::string_view line,
+                               const ScratchPlace* place) {
     if (!file_) {
-        unavailable_ = true;  // not asked again for every line
-        return false;
+        const ScratchPlace system;
+        const ScratchPlace& where = place != nullptr ? *place : system;
+        file_ = where.make({});
+        if (!file_ && !where.fallback.empty()) file_ = where.make(where.fallback);
+        // Neither folder takes a file: there is no temporary room for the comment at all.
+        if (!file_) {
+            throw std::system_error(make_error_code(FileError::ScratchSpaceFull), "scratch file");
+        }
     }
-    WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
-    size_ = kommentar.size() - kKeptInMemory;
-    kommentar.resize(kKeptInMemory);
-    return true;
+    // What memory holds is filled exactly, never grown past it and shrunk again: that would
+    // hold the comment twice for a moment, and the line with it.
+    if (kommentar.size() > kKeptInMemory) {  // a marker put in front took it past
+        WriteAll(file_.get(), std::string_view(kommentar).substr(kKeptInMemory));
+        size_ = kommentar.size() - kKeptInMemory;
+        kommentar.resize(kKeptInMemory);
+        kommentar.shrink_to_fit();
+    } else {
+        kommentar.reserve(kKeptInMemory);
+    }
+    std::size_t room = kKeptInMemory - kommentar.size();
+    if (spaced && room > 0) {
+        kommentar += ' ';
+        --room;
+    } else if (spaced) {
+        WriteAll(file_.get(), " ");
+        ++size_;
+    }
+    const std::string_view held = line.substr(0, room);
+    kommentar.append(held);
+    WriteAll(file_.get(), line.substr(held.size()));
+    size_ += line.size() - held.size();
 }
 
 void CommentOverflow::AppendLine(std::string_view line) {
@@ -81,11 +104,13 @@ void AppendComment(ReaderState& state, std::string_view line) {
         return;
     }
     std::string& kommentar = state.record.Kommentar;
-    if (!kommentar.empty() || state.PendingDateMarkers > 0) kommentar += ' ';
-    kommentar.append(line);
-    if (kommentar.size() > CommentOverflow::kKeptInMemory && state.overflow.TakeOver(kommentar)) {
-        kommentar.shrink_to_fit();
+    const bool spaced = !kommentar.empty() || state.PendingDateMarkers > 0;
+    if (kommentar.size() + (spaced ? 1 : 0) + line.size() > CommentOverflow::kKeptInMemory) {
+        state.overflow.TakeOver(kommentar, spaced, line, state.scratchPlace);
+        return;
     }
+    if (spaced) kommentar += ' ';
+    kommentar.append(line);
 }
 
 void WriteRecord(ReaderState& state, RecordSink& sink) {
@@ -117,6 +142,7 @@ bool EndReport(ReaderState& state) {
     const bool cutOff = !state.record.Personnr.empty();
     if (cutOff && state.RecordCounter > 0) --state.RecordCounter;
     ReaderState next;
+    next.scratchPlace = state.scratchPlace;
     next.RecordCounter = state.RecordCounter;
     next.recordsWritten = state.recordsWritten;
     next.repeatsLeftOut = state.repeatsLeftOut;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -12,21 +14,32 @@
 
 namespace vok {
 
+// Where a record that runs on gets its scratch file: in the system's temporary folder, and where
+// that cannot be used (missing, not writable, full of names), in the fallback folder, the
+// output's. make creates one in a folder, the system's temporary folder for an empty one.
+struct ScratchPlace {
+    std::filesystem::path fallback;  // none: the temporary folder only
+    std::function<FileHandle(const std::filesystem::path& folder)> make =
+        [](const std::filesystem::path& folder) { return CreateScratchFile(folder); };
+};
+
 // The part of a comment past what memory should hold, in a scratch file that the system removes
 // when it is closed: a record that never closes (a report read as the other version, whose
 // every line becomes a comment) then holds no more memory than that, however long the report.
-// The bytes come back when the record is written. Where no scratch file can be had, the comment
-// stays in memory, as it would without this.
+// The bytes come back when the record is written. Where no scratch file can be had, the run
+// fails with FileError::ScratchSpaceFull rather than hold the report in memory.
 class CommentOverflow {
 public:
     // The bytes of Kommentar kept in memory before the rest goes to the scratch file.
     static constexpr std::size_t kKeptInMemory = 16 * 1024 * 1024;
 
     bool Empty() const { return size_ == 0; }
-    // Moves what Kommentar holds past the bytes kept in memory to the scratch file; false when
-    // no scratch file can be had. Throws std::system_error when it cannot be written: the comment
-    // would be lost.
-    bool TakeOver(std::string& kommentar);
+    // Appends a space (when spaced) and the line to Kommentar, which they take past the bytes
+    // kept in memory: what does not fit goes to a scratch file made where place says (the
+    // temporary folder only, when null). Throws std::system_error when none can be made or it
+    // cannot be written: the comment would be lost.
+    void TakeOver(std::string& kommentar, bool spaced, std::string_view line,
+                  const ScratchPlace* place);
     // Appends a space and the line. Only when not Empty(). Throws as TakeOver does.
     void AppendLine(std::string_view line);
     // Appends the bytes held to kommentar and empties the overflow. Throws std::system_error when
@@ -36,7 +49,6 @@ public:
 private:
     FileHandle file_;
     std::uint64_t size_ = 0;
-    bool unavailable_ = false;  // no scratch file could be made
 };
 
 struct ReaderState {
@@ -54,6 +66,7 @@ struct ReaderState {
     std::uint32_t recordsWritten = 0;  // for the summary only
     std::uint32_t repeatsLeftOut = 0;  // persons of an earlier report met again: not written
     CommentOverflow overflow;          // the part of Kommentar that memory does not hold
+    const ScratchPlace* scratchPlace = nullptr;  // where overflow goes: the run's
 
     // True where a record has just been written, and at the start: nothing gathered, every
     // entry counter 0. The two counters of the run as a whole are not part of it.

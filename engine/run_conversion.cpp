@@ -173,6 +173,7 @@ void ConvertOneReport(ConversionJob& job, const ReportFeed& feed, const ReadingO
         ParallelOptions parallel;
         parallel.threads = options.threads;
         if (options.chunkSize > 0) parallel.chunkSize = options.chunkSize;
+        parallel.linesPerChunk = options.linesPerChunk;
         // GEDCOM writes some three times the report's bytes: chunks of a quarter hold its memory
         // to what the other outputs take.
         if (options.chunkSize == 0 && job.kind == OutputKind::Gedcom) parallel.chunkSize /= 4;
@@ -419,11 +420,20 @@ void Run(const ConversionRequest& request, const FileOpeners& openers, std::size
     std::error_code outputError;
     std::error_code notesError;
     const unsigned threads = ThreadsFor(request.threads);
+    // A record that runs on past what memory holds goes to a scratch file: where the temporary
+    // folder cannot take it, beside the output, which the run can write to (a device's folder
+    // is no place for it).
+    const fs::path& target = output.target;
+    const ScratchPlace scratch{target.has_parent_path() ? target.parent_path()
+                               : target.empty()         ? fs::path()
+                                                        : fs::path("."),
+                               openers.forScratch};
     ConversionJob job(FileSink(output.File(), outputError),
                       notes ? FileSink(notes->File(), notesError) : ByteSink{}, summary.kind,
                       request.reports.front().version,
                       threads == 1 ? LineWriter::Sink::OnThisThread : LineWriter::Sink::Alongside);
     job.gedcom = request.gedcom;
+    job.scratchPlace = &scratch;
     // A file written under a temporary name gets its later occurrences' UIDs once it is whole,
     // its persons kept on disk until then; a device or a pipe is written once, front to back.
     if (summary.kind == OutputKind::Gedcom && output.temporary.File()) job.identifierLog.emplace();

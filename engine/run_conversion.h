@@ -49,6 +49,7 @@ struct ReadingOptions {
     unsigned threads = 1;       // as ThreadsFor gives them: 1 reads line by line on this thread
     std::size_t chunkSize = 0;  // 0: the usual
     const std::atomic<bool>* stop = nullptr;
+    std::size_t linesPerChunk = 0;  // the most a chunk holds; 0: the usual
 };
 
 // The reading of every run: writes the headers, reads each report in turn as its version into
@@ -77,6 +78,10 @@ struct FileOpeners {
         return file;
     };
     FileCreator forWriting = CreateNewForWriting;  // a new file under a name that must not exist
+    // The scratch file of a record that runs on, in a folder (the system's temporary folder for
+    // an empty one).
+    std::function<FileHandle(const std::filesystem::path& folder)> forScratch =
+        [](const std::filesystem::path& folder) { return CreateScratchFile(folder); };
 };
 
 // RunConversion with the way files are opened given, and the chunks' size (0: the usual).

@@ -66,7 +66,7 @@ std::wstring CommandLine(int count, wchar_t** arguments) {
     return line;
 }
 
-// Whether a Vok holds its running mark (engine/running_mark.cpp) in this session.
+// Whether a Vok holds its running mark (engine/include/running_mark.h) in this session.
 bool VokRunning() {
     HANDLE mark = OpenMutexW(SYNCHRONIZE, FALSE, L"Vok.Running");
     if (!mark) return GetLastError() == ERROR_ACCESS_DENIED;

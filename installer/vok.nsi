@@ -13,8 +13,8 @@ SetCompressor /SOLID lzma
 !define APPLICATION_KEY "Software\Classes\Applications\vok.exe"
 !define OPEN_WITH_KEY "Software\Classes\.txt\OpenWithList\vok.exe"
 !define PUBLISHER "Vok developers"
-; The mark a running Vok holds (engine/running_mark.cpp): a mutex of this name in the user's own
-; session, and one in the global namespace that programs of every session see.
+; The mark a running Vok holds (engine/include/running_mark.h): a mutex of this name in the
+; user's own session, and one in the global namespace that programs of every session see.
 !define RUNNING_MARK "Vok.Running"
 ; The status of a setup or uninstall that Vok's being open stopped, with nothing changed:
 ; ERROR_SHARING_VIOLATION, "the file is being used by another process".

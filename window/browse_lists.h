@@ -61,7 +61,7 @@ BrowseFileSystem& BrowseFileSystemOfThisMachine();
 
 // True when name matches one of the ";"-separated wildcard patterns ("*" any run of characters,
 // "?" any one), letters compared without regard to case. "*.*" matches every name, with or
-// without an extension, as it always has on the DOS prompt.
+// without an extension, as on the DOS prompt.
 bool MatchesFilePattern(std::u8string_view name, std::u8string_view patterns);
 
 // Orders names as the lists show them: letters without regard to case, then exactly.

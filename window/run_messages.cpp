@@ -25,7 +25,7 @@ std::u8string Count(std::uint32_t records) {
     return Number(records) + (records == 1 ? u8" person" : u8" personer");
 }
 
-// Which report of several: "Rapport 2 av 3"; of one, "Rapporten" as always.
+// Which report of several: "Rapport 2 av 3"; of one, plainly "Rapporten".
 std::u8string WhichReport(const ConversionSummary& summary, std::size_t index) {
     if (summary.reports.size() <= 1) return u8"Rapporten";
     return u8"Rapport " + Number(index + 1) + u8" av " + Number(summary.reports.size());

@@ -307,9 +307,9 @@ void VokForm::SettleVersion(ReportInput& report, bool several,
         VersionQuestion(report.version, recognised, several ? resolved : std::filesystem::path());
     if (!question || !host_.AskYesNo(kWindowCaption, *question)) return;
     report.version = *recognised;
-    // The option button is the choice for the run. With one report the answer is that choice, as
-    // it always was; among several it is one report's exception, and the option stays the choice
-    // for the others (and for the next run).
+    // The option button is the choice for the run. With one report the answer becomes that
+    // choice, and the button shows it; among several it is one report's exception, and the option
+    // stays the choice for the others (and for the next run).
     if (!several) state_.option1 = report.version == ReportVersion::Sdb2 ? 0 : 1;
 }
 

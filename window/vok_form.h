@@ -71,7 +71,7 @@ struct FormState {
 };
 
 // Where names typed without a folder are taken from: the folder Vok was started from, on every
-// system. A copy started in its own folder, as Vok always was, finds its files there as before;
+// system. A copy started in its own folder (copied there by hand) finds its files there;
 // one installed among the programs (the Windows installer, a Linux package) is started from
 // elsewhere (the home folder from the desktop menu), and the folder of an installed program is
 // one no user may write. The program's folder only when the start folder cannot be read.

@@ -1,4 +1,4 @@
-// Tests of vok-convert's outcome line and warnings: one report as always, several with repeats.
+// Tests of vok-convert's outcome line and warnings: one report alone, several with repeats.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,7 +75,7 @@ TEST(DescribeOutcome, FinishedRunCountsPersonsAndRepeats) {
         std::uint32_t repeats;
         const char* line;
     } cases[] = {
-        // One report: the line it always was, whatever the repeat count holds.
+        // One report: the count and the files, no word of repeats, whatever their count holds.
         {{"in.txt"}, "ut.txt", 12, 0, "vok-convert: 12 poster skrivna till ut.txt"},
         {{"in.txt"}, "ut.frl", 1, 0, "vok-convert: 1 post skriven till ut.frl och ut.ant"},
         {{"a.txt", "b.txt"},

@@ -197,6 +197,31 @@ struct KeepingSink final : RecordSink {
     }
 };
 
+TEST(CommentOverflow, ACommentItsMarkerTookPastWhatMemoryHoldsComesBackWhole) {
+    // As version 1 puts the marker in front of a comment that nearly fills memory, and then
+    // more lines come: the first goes after the space, partly in memory, partly in the file.
+    for (std::size_t short_ : {std::size_t{0}, std::size_t{2}, std::size_t{40}}) {
+        ReaderState state;
+        AppendComment(state, std::string(CommentOverflow::kKeptInMemory - short_, 'a'));
+        PutDateMarkersInFront(state.record.Kommentar, 1);
+        std::string expected = state.record.Kommentar;
+        for (std::string_view line : {"bcd", "", "efghijklmnopqrstuvwxyz"}) {
+            AppendComment(state, line);
+            expected += ' ';
+            expected += line;
+        }
+        EXPECT_FALSE(state.overflow.Empty()) << short_;
+        EXPECT_LE(state.record.Kommentar.size(),
+                  CommentOverflow::kKeptInMemory + kDateMismatchMarker.size() + 1)
+            << short_;
+        state.record.Personnr = "19010203-1234";
+        KeepingSink sink;
+        WriteRecord(state, sink);
+        ASSERT_EQ(sink.kept.Kommentar.size(), expected.size()) << short_;
+        EXPECT_TRUE(sink.kept.Kommentar == expected) << short_;
+    }
+}
+
 TEST(CommentOverflow, ACommentPastWhatMemoryHoldsComesBackWhole) {
     ReaderState state;
     state.PendingDateMarkers = 1;

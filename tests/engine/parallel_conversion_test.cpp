@@ -22,12 +22,13 @@ using test::Report;
 
 // Through the run's own reading of a report, on the threads given.
 test::ConvertedText ConvertInParallelText(const std::string& report, ReportVersion version,
-                                          OutputKind kind, unsigned threads,
-                                          std::size_t chunkSize) {
+                                          OutputKind kind, unsigned threads, std::size_t chunkSize,
+                                          std::size_t linesPerChunk = 0) {
     test::TextRun run;
     run.kind = kind;
     run.reading.threads = threads;
     run.reading.chunkSize = chunkSize;
+    run.reading.linesPerChunk = linesPerChunk;
     run.most = 4093;  // small, uneven reads, so that chunks are cut at every kind of place
     const test::TextReport reports[] = {{report, version}};
     return test::ConvertTexts(reports, run);
@@ -131,10 +132,59 @@ TEST(ConvertInParallel, SameAsLineByLineOnTheEdges) {
         {"no last line end", entry + entry.substr(0, entry.size() - 4)},
         {"ends in a CR whose LF never comes", entry + "Gift\r"},
         {"a line longer than any chunk", entry + std::string(700 * 1024, 'y') + "\r\n" + entry},
+        {"a last line longer than any chunk, without its end",
+         entry + entry + std::string(700 * 1024, 'y')},
         {"only line ends", "\r\n\r\n\r\r\n"},
         {"printed from DOS", test::ReadFileBytes(VOK_FIXTURES "/sdb2_dos_pages.txt")},
     };
     for (const auto& c : cases) ExpectSameAsLineByLine(c.report, ReportVersion::Sdb2, c.what);
+}
+
+TEST(ConvertInParallel, ChunksCutAfterAFewLinesGiveTheSameBytes) {
+    // As a report of tiny entries has them cut: by its lines long before its bytes.
+    const std::string report = MixedReport(ReportVersion::Sdb2, 120, 6);
+    for (const std::string& ends : {std::string("\r\n"), std::string("\r"), std::string("\n")}) {
+        const std::string text = WithLineEnds(report, ends);
+        for (OutputKind kind : {OutputKind::Table, OutputKind::Export, OutputKind::Gedcom}) {
+            const test::ConvertedText expected = test::ConvertText(text, ReportVersion::Sdb2, kind);
+            for (unsigned threads : {2u, 4u}) {
+                for (std::size_t lines : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+                    for (std::size_t chunkSize : {std::size_t{300}, std::size_t{512 * 1024}}) {
+                        const test::ConvertedText converted = ConvertInParallelText(
+                            text, ReportVersion::Sdb2, kind, threads, chunkSize, lines);
+                        EXPECT_TRUE(converted.whole && converted.output == expected.output &&
+                                    converted.notes == expected.notes)
+                            << "kind " << static_cast<int>(kind) << ", " << threads << " threads, "
+                            << lines << " lines a chunk, chunks of " << chunkSize << ", line ends "
+                            << ends.size();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ConvertInParallel, ARecordThatRunsOnInItsScratchFileGivesTheSameBytes) {
+    // Its comment passes what memory holds: the chunks after that are read in order, straight
+    // into the outputs.
+    std::string comment;
+    while (comment.size() < CommentOverflow::kKeptInMemory + 300 * 1024) {
+        comment += "Rad " + std::to_string(comment.size()) + "\r\n";
+    }
+    comment.resize(comment.size() - 2);
+    const std::string report = NumberedEntry(ReportVersion::Sdb2, 1, "Gift") +
+                               NumberedEntry(ReportVersion::Sdb2, 2, comment) +
+                               NumberedEntry(ReportVersion::Sdb2, 3, "Gift");
+    for (OutputKind kind : {OutputKind::Table, OutputKind::Gedcom}) {
+        const test::ConvertedText expected = test::ConvertText(report, ReportVersion::Sdb2, kind);
+        ASSERT_EQ(expected.recordsWritten, 3u);
+        for (unsigned threads : {2u, 4u}) {
+            const test::ConvertedText converted =
+                ConvertInParallelText(report, ReportVersion::Sdb2, kind, threads, 64 * 1024);
+            EXPECT_TRUE(converted.whole && converted.output == expected.output)
+                << "kind " << static_cast<int>(kind) << ", " << threads << " threads";
+        }
+    }
 }
 
 TEST(ConvertInParallel, RecordNumbersGoOnAcrossChunks) {

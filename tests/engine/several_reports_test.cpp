@@ -113,7 +113,8 @@ TEST_F(SeveralReportsTest, NumbersRunOnAcrossReportsWithoutGaps) {
     EXPECT_EQ(notes.find("\r\n6:"), std::string::npos);
 }
 
-// Within one report every entry is kept as the disc printed it: one report converts as always.
+// Within one report every entry is kept as the disc printed it: repeats are sought only across
+// reports.
 TEST_F(SeveralReportsTest, RepeatsWithinOneReportAreKept) {
     Write("a.txt", Person(1) + Person(1));
     const ConversionSummary summary = Run({"a.txt"}, "ut.txt");

@@ -981,7 +981,7 @@ void WindowTest::aDropIsACopyNeverAMove() {
     QCOMPARE(window.Filnamn[1]->text(), QStringLiteral("Filin.Txt"));
 }
 
-// Text that is no file is the line edit's to insert, as it always was; the window takes none.
+// Text that is no file is the line edit's own to insert; the window takes none.
 void WindowTest::textDroppedOnANameBoxIsTheBoxsOwn() {
     Vok window;
     window.show();

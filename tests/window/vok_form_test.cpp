@@ -750,8 +750,8 @@ TEST_F(FormFixture, EachReportOfTheOtherVersionIsAskedAboutByName) {
     EXPECT_EQ(form.State().option1, 0);
     EXPECT_EQ(request.outputName, fs::path(run.Name("ut.lst")));
 
-    // A pattern that finds one report asks as one report always was asked, and yes moves the
-    // option.
+    // A pattern that finds one report asks the question of a single report, which names none,
+    // and yes moves the option.
     host = RecordingHost{};
     host.answer = true;
     form.Filnamn_Edit(1, run.Name("b.*"));
