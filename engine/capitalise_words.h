@@ -2,6 +2,7 @@
 // the Fornlid export's, byte by byte in Windows-1252, and the GEDCOM output's, of the decoded text.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ enum class Casing { AsWritten, Name, Place };
 // word stay lower case. Text that has a lower-case letter anywhere is
 // kept as it is ('McDonald', 'von Essen').
 void CapitaliseCapitals(std::u32string& codes, Casing casing);
+// The same of the bytes of Windows-1252 text that holds no byte 0x80-0x9F, whose bytes are their
+// own code points: cased where they stand, as the code points would be.
+void CapitaliseCapitals(std::span<char> bytes, Casing casing);
 
 }  // namespace vok

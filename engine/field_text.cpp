@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "report_fields.h"
 #include "text.h"
@@ -255,6 +256,34 @@ bool AppendPlainWindows1252(std::string& out, std::string_view text) {
     return true;
 }
 
+// Plain Windows-1252 text (as above) to be cased: its bytes are its code points, which the
+// decoding would give one for one, so they are cased where they are appended and then widened to
+// UTF-8 in place, from the end. False, with nothing appended, for any other text.
+bool AppendCasedPlainWindows1252(std::string& out, std::string_view text, Casing casing) {
+    std::size_t high = 0;  // the bytes that take two in UTF-8
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) return false;
+        high += byte >= 0x80;
+    }
+    const std::size_t start = out.size();
+    out.append(text);
+    CapitaliseCapitals(std::span<char>(out.data() + start, text.size()), casing);
+    out.resize(out.size() + high);
+    char* from = out.data() + start + text.size();
+    char* to = out.data() + out.size();
+    while (to != from) {
+        const auto byte = static_cast<unsigned char>(*--from);
+        if (byte < 0x80) {
+            *--to = static_cast<char>(byte);
+        } else {
+            *--to = static_cast<char>(0x80 | (byte & 0x3F));
+            *--to = static_cast<char>(0xC0 | (byte >> 6));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void AppendFieldText(std::string& out, std::string_view field, std::u32string& codes,
@@ -264,6 +293,7 @@ void AppendFieldText(std::string& out, std::string_view field, std::u32string& c
         AppendPlainWindows1252(out, field)) {
         return;
     }
+    if (casing != Casing::AsWritten && AppendCasedPlainWindows1252(out, field, casing)) return;
     DecodeReportText(codes, field);
     if (casing != Casing::AsWritten) CapitaliseCapitals(codes, casing);
     std::size_t first = 0;

@@ -11,6 +11,22 @@ constexpr bool IsLineControl(char c) { return c == '\t' || c == '\n' || c == '\f
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The searches of a line's fields, which find what they look for within a few bytes: a plain loop
+// costs less there than the call to the library's search that std::string_view::find makes.
+constexpr std::size_t FindByte(std::string_view text, char c) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
+constexpr std::size_t FindPair(std::string_view text, char a, char b) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == a && text[i + 1] == b) return i;
+    }
+    return std::string_view::npos;
+}
+
 // A day or month that is not a number shows as "?"; a single digit gets its leading zero.
 void AppendDatePart(std::string& target, std::string_view part) {
     if (!IsNumericText(part)) {
@@ -71,7 +87,7 @@ std::string_view detail::CleanReportLineEnds(std::string_view line) {
     return Trim(text);
 }
 
-bool IsNumericText(std::string_view text) {
+bool detail::IsNumericTextInGeneral(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
     bool digitSeen = false;
@@ -145,24 +161,24 @@ std::string NormalisePostcode(std::string_view postnr) {
 }
 
 void SplitName(std::string_view line, DeathRecord& record) {
-    std::size_t comma = InStr(line, ",");
-    if (comma == 0) {
+    const std::size_t comma = FindByte(line, ',');
+    if (comma == std::string_view::npos) {
         record.Efternamn.assign(Trim(line));
         return;
     }
-    record.Efternamn.assign(Trim(Left(line, comma - 1)));
-    record.Fornamn.assign(Trim(Mid(line, comma + 1)));
+    record.Efternamn.assign(Trim(line.substr(0, comma)));
+    record.Fornamn.assign(Trim(line.substr(comma + 1)));
 }
 
 std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
-    std::size_t place = InStr(text, " i");
-    if (place == 0) {
+    const std::size_t place = FindPair(text, ' ', 'i');
+    if (place == std::string_view::npos) {
         // No " i": the date is taken as eight characters wide, whatever it looks like.
         record.Fodort.assign(Trim(Mid(text, 9)));
         return Trim(Left(text, 8));
     }
-    record.Fodort.assign(Trim(Mid(text, place + 2)));
-    return Trim(Left(text, place - 1));
+    record.Fodort.assign(Trim(text.substr(place + 2)));
+    return Trim(text.substr(0, place));
 }
 
 void ApplyAddressLine(std::string_view line, DeathRecord& record) {
@@ -175,7 +191,7 @@ void ApplyAddressLine(std::string_view line, DeathRecord& record) {
 }
 
 void SplitPostalLine(std::string_view line, DeathRecord& record) {
-    const std::size_t space = line.find(' ');
+    const std::size_t space = FindByte(line, ' ');
     if (space == std::string_view::npos) {
         record.Ort.assign(line);
         record.Postnr.clear();
@@ -189,7 +205,7 @@ void SplitPostalLine(std::string_view line, DeathRecord& record) {
     // The code may be printed in two groups, '123 45': take one more numeric token when a
     // town follows it.
     std::string_view rest = Trim(line.substr(space + 1));
-    const std::size_t nextSpace = rest.find(' ');
+    const std::size_t nextSpace = FindByte(rest, ' ');
     if (nextSpace != std::string_view::npos) {
         const std::string_view token = rest.substr(0, nextSpace);
         if (IsNumericText(token)) {

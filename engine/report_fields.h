@@ -1,6 +1,7 @@
 // Line cleaning and field normalisation shared by both report readers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,19 @@ inline std::string_view CleanReportLine(std::string_view line) {
     return detail::CleanReportLineEnds(line);
 }
 
+namespace detail {
+
+bool IsNumericTextInGeneral(std::string_view text);
+
+}  // namespace detail
+
 // An optional sign, digits and at most one decimal point ("." or ","), surrounding spaces ignored.
-bool IsNumericText(std::string_view text);
+// Asked of every postal line, whose texts are nearly always digits alone: those are told here.
+inline bool IsNumericText(std::string_view text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    return (digits > 0 && digits == text.size()) || detail::IsNumericTextInGeneral(text);
+}
 
 // 'day/month year' to 'year-mm-dd'; other shapes as the rules give them.
 std::string NormaliseReportDate(std::string_view date);

@@ -68,28 +68,31 @@ void ReadCommentLine(ReaderState& job, std::string_view line) {
     }
 }
 
-// The rules in their fixed order; the first whose test the line meets is applied.
+// The rules in their fixed order; the first whose test the line meets is applied. Each keyword's
+// test is guarded by the keyword's first letter, which the line (never empty here) lowers once:
+// the test implies the guard, so the outcome is the test's, and most lines fail on the letter.
 void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
     const int n = job.EntryLineIndex;
+    const char first = LowerCp1252(line.front());
 
     if (IsIdentityLine(line)) {
         record.Personnr.assign(line);
         AddOne(job.RecordCounter);
         BirthDateFromPersonnrInto(job.PersonnrDate, line);
-    } else if (IsDeathLine(line)) {
+    } else if (first == 'd' && IsDeathLine(line)) {
         NormaliseReportDateInto(record.Doddat, Trim(Mid(line, 4)));
-    } else if (IsBirthLine(line)) {
+    } else if (first == 'f' && IsBirthLine(line)) {
         ReadBirthLine(record, line);
-    } else if (IsCensusLine(line)) {
+    } else if (first == 'm' && IsCensusLine(line)) {
         ReadCensusLine(record, line);
-    } else if (IsParishLine(line)) {
+    } else if (first == 'k' && IsParishLine(line)) {
         record.Kyrkobokf.append(Trim(Mid(line, 11)));
     } else if (n == 2) {
         SplitName(line, record);
     } else if (n == 3 || n == 4) {
         ApplyAddressLine(line, record);
-    } else if (IsSourceLine(line)) {
+    } else if (first == 'k' && IsSourceLine(line)) {
         record.Kalla.assign(Trim(Mid(line, 7)));
         WriteRecord(job, sink);
     } else {
@@ -97,17 +100,23 @@ void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     }
 }
 
-}  // namespace
-
-void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+// One line as read. Inline in the report's loop, where a call for every line would cost more than
+// most lines' rules do.
+inline void ReadLine(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
     const std::string_view line = CleanReportLine(rawLine);
     if (line.empty()) return;
     AddOne(state.EntryLineIndex);
     ApplyRule(state, line, sink);
 }
 
+}  // namespace
+
+void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+    ReadLine(state, rawLine, sink);
+}
+
 void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink) {
-    while (!input.AtEnd()) ReadSdb1Line(state, input.ReadLine(), sink);
+    while (!input.AtEnd()) ReadLine(state, input.ReadLine(), sink);
 }
 
 }  // namespace vok

@@ -157,17 +157,23 @@ void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     }
 }
 
-}  // namespace
-
-void ReadSdb2Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+// One line as read. Inline in the report's loop, where a call for every line would cost more than
+// most lines' rules do.
+inline void ReadLine(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
     const std::string_view line = CleanReportLine(rawLine);
     if (IsPageFurniture(line)) return;
     CountEntryLine(state);
     ApplyRule(state, line, sink);
 }
 
+}  // namespace
+
+void ReadSdb2Line(ReaderState& state, std::string_view rawLine, RecordSink& sink) {
+    ReadLine(state, rawLine, sink);
+}
+
 void ReadSdb2Report(LineReader& input, ReaderState& state, RecordSink& sink) {
-    while (!input.AtEnd()) ReadSdb2Line(state, input.ReadLine(), sink);
+    while (!input.AtEnd()) ReadLine(state, input.ReadLine(), sink);
 }
 
 }  // namespace vok

@@ -8,14 +8,29 @@
 
 namespace vok {
 
+namespace {
+
+constexpr bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+
+}  // namespace
+
 std::size_t InStrIgnoringCase(std::string_view text, std::string_view loweredNeedle) {
     if (loweredNeedle.empty()) return 1;
     if (loweredNeedle.size() > text.size()) return 0;
     // Jump between the places where the needle's first letter stands, in either case, both
     // looked for in one pass: it matters on long registration texts.
     const char lower = loweredNeedle.front();
-    const char upper = UpperCp1252(lower);
     const std::size_t last = text.size() - loweredNeedle.size();
+    // A needle that opens with two ASCII letters ("mantalsskriven") is looked for by that pair:
+    // in a registration text its first letter alone stands in nearly every place name.
+    if (loweredNeedle.size() >= 2 && IsAsciiLower(lower) && IsAsciiLower(loweredNeedle[1])) {
+        for (std::size_t offset = FindLetterPair(text, 0, lower, loweredNeedle[1]); offset <= last;
+             offset = FindLetterPair(text, offset + 1, lower, loweredNeedle[1])) {
+            if (StartsWithLowered(text.substr(offset), loweredNeedle)) return offset + 1;
+        }
+        return 0;
+    }
+    const char upper = UpperCp1252(lower);
     for (std::size_t offset = FindEitherByte(text, 0, lower, upper); offset <= last;
          offset = FindEitherByte(text, offset + 1, lower, upper)) {
         if (StartsWithLowered(text.substr(offset), loweredNeedle)) return offset + 1;

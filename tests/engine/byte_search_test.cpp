@@ -1,4 +1,5 @@
-// Tests of the search for the first of two bytes: the sixteen-byte search against the plain one.
+// Tests of the searches for two bytes and for a pair of letters: sixteen bytes at a time against
+// the plain searches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,66 @@ TEST(FindEitherByte, FindsTheFirstOfSeveral) {
     EXPECT_EQ(FindEitherByte(text, 41, 'm', 'M'), 43u);
     EXPECT_EQ(FindEitherByte(text, 44, 'm', 'M'), text.size() - 1);
     EXPECT_EQ(FindEitherByte({}, 0, 'm', 'M'), std::string_view::npos);
+}
+
+// The pair in every case mix at every place, the bytes around the text and the halves of the pair
+// alone there to be missed, from every starting point.
+TEST(FindLetterPair, AgreesWithThePlainSearchAtEveryAlignmentLengthAndPlace) {
+    const char pairs[][2] = {{'M', 'a'}, {'m', 'A'}, {'M', 'A'}, {'m', 'a'}};
+    alignas(16) char buffer[128];
+    for (std::size_t alignment = 0; alignment < 16; ++alignment) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t place = 0; place <= length; ++place) {
+                const auto& pair = pairs[(alignment + place) % 4];
+                std::string_view text(buffer + alignment, length);
+                // 'M' with a byte that differs from 'a' only in bits other than 0x20, and an
+                // 'a' that follows no 'm'.
+                std::fill(buffer, buffer + sizeof buffer, 'a');
+                for (std::size_t i = 0; i < sizeof buffer; i += 3) buffer[i] = 'M';
+                for (std::size_t i = 1; i < sizeof buffer; i += 3) buffer[i] = '\xE1';
+                // The pair just outside the text (split across its end), to be missed.
+                if (alignment > 0) buffer[alignment - 1] = 'm';
+                buffer[alignment] = 'x';
+                buffer[alignment + length] = 'a';
+                if (length > 0) buffer[alignment + length - 1] = 'M';
+                const bool room = place + 1 < length;
+                if (room) {
+                    buffer[alignment + place] = pair[0];
+                    buffer[alignment + place + 1] = pair[1];
+                }
+                for (std::size_t from = 0; from <= length + 1; ++from) {
+                    const std::size_t want = FindLetterPairPlain(text, from, 'm', 'a');
+                    std::size_t naive = std::string_view::npos;
+                    for (std::size_t i = from; i + 1 < length; ++i) {
+                        if ((text[i] == 'm' || text[i] == 'M') &&
+                            (text[i + 1] == 'a' || text[i + 1] == 'A')) {
+                            naive = i;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(want, naive) << "alignment " << alignment << " length " << length
+                                           << " place " << place << " from " << from;
+                    if (room && from <= place) {
+                        ASSERT_LE(want, place);
+                    }
+                    ASSERT_EQ(FindLetterPair(text, from, 'm', 'a'), want)
+                        << "alignment " << alignment << " length " << length << " place " << place
+                        << " from " << from;
+                }
+            }
+        }
+    }
+}
+
+TEST(FindLetterPair, TakesNoOtherByteForALetter) {
+    // 0x4D and 0x6D are the only bytes that become 'm' with 0x20 set; '-' (0x2D) and 0xCD not.
+    EXPECT_EQ(FindLetterPair("-a\xCD"
+                             "a\xED"
+                             "A Ma",
+                             0, 'm', 'a'),
+              7u);
+    EXPECT_EQ(FindLetterPair("mb m", 0, 'm', 'a'), std::string_view::npos);
+    EXPECT_EQ(FindLetterPair({}, 0, 'm', 'a'), std::string_view::npos);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Tests of a report's fields read as text: Windows-1252 and DOS letters, the capitals of version 1.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "capitalise_words.h"
 #include "cp1252.h"
 #include "field_text.h"
 
@@ -227,6 +231,49 @@ TEST(FieldText, AbbreviationsAndNameParticles) {
         EXPECT_EQ(Decoded(c.field, Casing::Place), c.place) << c.field;
         EXPECT_EQ(Decoded(c.field), c.field) << c.field;
     }
+}
+
+// Plain Windows-1252 capitals are cased byte by byte where the rest is cased as code points: the
+// two must agree, for every kind of word the casing tells apart, and for texts made at random of
+// the letters, marks and signs it looks at (y with diaeresis among them, whose capital is no
+// Latin-1 byte).
+TEST(FieldText, CasedBytesAgreeWithCasedCodePoints) {
+    const std::string_view pieces[] = {
+        "ANNA",     " ",  "-",  "(",  "O",  "'",    "\xB4",     "L\xC4N", "L\xC4NS", "USA",  "NN",
+        "VON",      "AF", "DE", "LA", "5",  "\xC5", "\xD6",     "\xFF",   "\xDF",    "\xD7", "\xE5",
+        "STR\xD6M", "x",  "B",  ",",  "GB", "SSSR", "\xC9MILE", "\xDE",   "\xA0",    "~"};
+    std::string text;
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        text.clear();
+        seed = seed * 1103515245u + 12345u;
+        const int count = 1 + static_cast<int>((seed >> 16) % 8);
+        for (int piece = 0; piece < count; ++piece) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        for (Casing casing : {Casing::Name, Casing::Place}) {
+            std::u32string codes;
+            for (char c : text) codes.push_back(static_cast<unsigned char>(c));
+            CapitaliseCapitals(codes, casing);
+            std::string bytes = text;
+            CapitaliseCapitals(std::span<char>(bytes), casing);
+            std::u32string fromBytes;
+            for (char c : bytes) fromBytes.push_back(static_cast<unsigned char>(c));
+            ASSERT_TRUE(fromBytes == codes) << text;
+        }
+    }
+}
+
+// A field to be cased that is plain Windows-1252 takes the byte path; its UTF-8 must be whole.
+TEST(FieldText, CasedPlainTextIsWholeUtf8) {
+    EXPECT_EQ(Decoded("\xC5SA \xD6STER\xC5KER", Casing::Place),
+              "\xC3\x85sa \xC3\x96ster\xC3\xA5ker");
+    EXPECT_EQ(Decoded("\xFFSTAD", Casing::Place), "\xC3\xBFSTAD");  // a small letter: kept
+    EXPECT_EQ(Decoded("KARL \xA0X", Casing::Name), "Karl \xC2\xA0X");
+    std::string out = "before ";
+    AppendFieldText(out, "  P\xC4R  ", Casing::Name);
+    EXPECT_EQ(out, "before P\xC3\xA4r");
 }
 
 }  // namespace

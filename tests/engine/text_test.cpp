@@ -46,6 +46,13 @@ TEST(TextPositions, SearchIsCaseSensitiveUnlessAskedOtherwise) {
     EXPECT_EQ(InStrIgnoringCase("Kyrkobokf MANTALSSKRIVEN", "mantalsskriven"), 11u);
     EXPECT_EQ(InStrIgnoringCase(test::Cp1252("x ÅÄÖ"), test::Cp1252("åäö")), 3u);
     EXPECT_EQ(InStrIgnoringCase("mantal", "mantalsskriven"), 0u);
+    // Sought by its first two letters: a pair that goes on otherwise is passed over, also where
+    // sixteen bytes are looked at together.
+    EXPECT_EQ(InStrIgnoringCase("Folkbokf\xF6rd i Mariestad kommun, MAntalsskriven i Mora",
+                                "mantalsskriven"),
+              33u);
+    EXPECT_EQ(InStrIgnoringCase("Kyrkobokf\xF6rd i Malm\xF6, mantalsskrive", "mantalsskriven"), 0u);
+    EXPECT_EQ(InStrIgnoringCase("xmAntalsskriven", "mantalsskriven"), 2u);
     EXPECT_EQ(InStrIgnoringCase("", "a"), 0u);
 }
 
