@@ -50,4 +50,44 @@ function personLine(person, omitted = []) {
   return fields.map(([key, value]) => `${key}=${shown(value)}`).join(' | ') + '\n';
 }
 
-module.exports = { personLine };
+// The lines of every person in a tree of GEDCOM lines as parse-gedcom and its successor gedcom
+// give it (children by type), valueOf reading a line's value, CONC and CONT already joined.
+function personLinesOfTree(tree, valueOf) {
+  const all = (node, tag) => (node ? node.children.filter((child) => child.type === tag) : []);
+  const one = (node, tag) => all(node, tag)[0];
+  // The personal name as GEDCOM writes it: the surname between the first two slashes.
+  const nameParts = (name) => {
+    if (!name) return [];
+    const pieces = name.split('/');
+    if (pieces.length === 1) return [name.trim()];
+    return [pieces[0].trim(), pieces[1], pieces.slice(2).join('/').trim()];
+  };
+  const event = (node) => {
+    const date = one(node, 'DATE');
+    return {
+      date: valueOf(date),
+      phrase: valueOf(one(date, 'PHRASE')),
+      place: valueOf(one(node, 'PLAC')),
+      notes: all(node, 'NOTE').map(valueOf),
+    };
+  };
+  return all(tree, 'INDI').map((person) => {
+    const parts = nameParts(valueOf(one(person, 'NAME')));
+    const address = one(one(person, 'RESI'), 'ADDR');
+    return personLine({
+      given: parts[0],
+      surname: parts[1],
+      suffix: parts[2],
+      sex: valueOf(one(person, 'SEX')),
+      birth: event(one(person, 'BIRT')),
+      death: event(one(person, 'DEAT')),
+      address: valueOf(address),
+      adr1: valueOf(one(address, 'ADR1')),
+      city: valueOf(one(address, 'CITY')),
+      postcode: valueOf(one(address, 'POST')),
+      uid: valueOf(one(person, '_UID') || one(person, 'UID')),
+    });
+  }).join('');
+}
+
+module.exports = { personLine, personLinesOfTree };
