@@ -90,6 +90,15 @@ bool IsTemporaryName(const std::filesystem::path& name) {
            file.find(u8".vok-las") != std::u8string::npos || file.starts_with(u8"~vok");
 }
 
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code error;

@@ -45,6 +45,9 @@ std::vector<DeathRecord> RecordsFromTable(std::string_view table);
 // The purpose of a test's folder: "vok-", its suite and its name.
 std::string FolderNameOfThisTest();
 
+// Every name in the folder, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
+
 // A test with a fresh folder of its own (named after the test), removed afterwards with whatever
 // rights the test took away.
 class FolderTest : public ::testing::Test {
@@ -52,6 +55,8 @@ protected:
     std::filesystem::path In(const std::filesystem::path& name) const { return folder_ / name; }
     void Write(const std::filesystem::path& name, std::string_view bytes) const;
     std::string Read(const std::filesystem::path& name) const;
+    // The names in the folder, in order.
+    std::vector<std::string> Listing() const { return NamesIn(folder_); }
 
     ScopedFolder scoped_{FolderNameOfThisTest()};
     const std::filesystem::path folder_ = scoped_.Path();

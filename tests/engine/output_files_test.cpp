@@ -35,18 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OutputFiles : public test::FolderTest {
-protected:
-    // The names in the folder, in order.
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+class OutputFiles : public test::FolderTest {};
 
 bool WriteAll(std::FILE* file, std::string_view bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -393,15 +393,7 @@ TEST_F(RunConversionTest, SameFileAndIsOrdinaryFileOnMissingNames) {
 
 // ---- Whole outputs or none --------------------------------------------------------------------
 
-// Every name in the folder, sorted.
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::NamesIn;
 
 TEST_F(RunConversionTest, AFailedRunKeepsTheEarlierFilesAndLeavesNoTemporaryOne) {
 #ifndef __GLIBC__

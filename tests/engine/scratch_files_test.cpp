@@ -73,16 +73,6 @@ std::string ReportWithALongComment() {
 
 class ScratchFiles : public test::FolderTest {
 protected:
-    // The names in the folder, in order.
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     ConversionSummary Run(unsigned threads, const FileOpeners& openers,
                           const std::atomic<bool>* stop = nullptr) const {
         return RunConversion({{{In("in.txt"), ReportVersion::Sdb2}},
