@@ -450,23 +450,25 @@ std::error_code ReadBytesAt(std::FILE* file, std::uint64_t offset, void* buffer,
     return {};
 }
 
-void WriteOutAlong(std::FILE* file, std::uint64_t settledFrom, std::uint64_t from,
-                   std::uint64_t to) {
+void WriteOutAlong(std::FILE* file, std::uint64_t from, std::uint64_t to, std::uint64_t settledFrom,
+                   std::uint64_t settledTo) {
 #if defined(__linux__)
     const int descriptor = ::fileno(file);
     if (descriptor < 0) return;
     ::sync_file_range(descriptor, static_cast<off64_t>(from), static_cast<off64_t>(to - from),
                       SYNC_FILE_RANGE_WRITE);
-    if (from > settledFrom) {
+    if (settledTo > settledFrom) {
         ::sync_file_range(
-            descriptor, static_cast<off64_t>(settledFrom), static_cast<off64_t>(from - settledFrom),
+            descriptor, static_cast<off64_t>(settledFrom),
+            static_cast<off64_t>(settledTo - settledFrom),
             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     }
 #else
     (void)file;
-    (void)settledFrom;
     (void)from;
     (void)to;
+    (void)settledFrom;
+    (void)settledTo;
 #endif
 }
 

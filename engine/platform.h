@@ -67,11 +67,11 @@ std::error_code WriteBytesAt(std::FILE* file, std::uint64_t offset, std::string_
 // only by a call on one thread: flush the file before reading it so.
 std::error_code ReadBytesAt(std::FILE* file, std::uint64_t offset, void* buffer, std::size_t size);
 // Puts the bytes of a file being written on the disk as the writing goes on, rather than all at
-// the flush at its end: starts writing out [from, to), and waits until [settledFrom, from) is
-// there, which was started a while before. A hint: where the system has no such call, or the
+// the flush at its end: starts writing out [from, to), and waits until [settledFrom, settledTo)
+// is there, which was started a while before. A hint: where the system has no such call, or the
 // file is no ordinary one, nothing happens, and the flush at the end tells any failure.
-void WriteOutAlong(std::FILE* file, std::uint64_t settledFrom, std::uint64_t from,
-                   std::uint64_t to);
+void WriteOutAlong(std::FILE* file, std::uint64_t from, std::uint64_t to, std::uint64_t settledFrom,
+                   std::uint64_t settledTo);
 // Back to the file's start; false where the file cannot go back (a pipe).
 bool RewindFile(std::FILE* file);
 
