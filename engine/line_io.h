@@ -88,17 +88,27 @@ struct NumberHole {
 // A string's storage holds at least 16 bytes where its capacity is 15 or more (the capacity and
 // the closing NUL), as it always is in the library Vok is built with: a field of up to 16 bytes
 // is then copied as 16 in one move, without a call, where the 16 bytes at to are free to be
-// written; those past the field's end are written over by what follows. Any other field is
-// copied as it is long. The end of the field at to.
+// written; those past the field's end are written over by what follows. A field of 17 to 32
+// bytes is copied as its first 16 and its last 16, which overlap, without a call either. Any
+// other field is copied as it is long. The end of the field at to.
 inline constexpr std::size_t kShortField = 16;
 
+// No string holds less than an empty one, so where an empty one holds 16 bytes, every one does,
+// and the test of each field's capacity falls away.
+inline constexpr bool kEveryStringHoldsShortField = std::string().capacity() + 1 >= kShortField;
+
 inline char* PutField(char* to, const std::string& field) {
-    if (field.size() <= kShortField && field.capacity() + 1 >= kShortField) {
+    const std::size_t size = field.size();
+    if (size <= kShortField &&
+        (kEveryStringHoldsShortField || field.capacity() + 1 >= kShortField)) {
         std::memcpy(to, field.data(), kShortField);
-    } else if (!field.empty()) {
-        std::memcpy(to, field.data(), field.size());
+    } else if (size > kShortField && size <= 2 * kShortField) {
+        std::memcpy(to, field.data(), kShortField);
+        std::memcpy(to + size - kShortField, field.data() + size - kShortField, kShortField);
+    } else if (size > 0) {
+        std::memcpy(to, field.data(), size);
     }
-    return to + field.size();
+    return to + size;
 }
 
 // Buffers output and hands it to the sink in full blocks. Every line is ended with CR LF. The

@@ -26,6 +26,8 @@ void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     for (const std::string* field : fields) size += field->size();
     // Room for the last field's 16 bytes too, of which only its own stay.
     const bool written = table.WriteInBlock(size, kShortField, [&fields](char* to) {
+    // Unrolled, the fields are at fixed places in the record: no array of them is walked.
+#pragma GCC unroll 13
         for (const std::string* field : fields) {
             to = PutField(to, *field);
             *to++ = kTableSeparator;
@@ -39,11 +41,6 @@ void WriteTableRow(LineWriter& table, const DeathRecord& record) {
         table.Write(kTableSeparator);
     }
     table.EndLine();
-}
-
-// Emptied rather than replaced, so that the next record reuses the fields' storage.
-void ClearRecord(DeathRecord& record) {
-    for (std::string* field : FieldsOf(record)) field->clear();
 }
 
 // Fornlid wants names and places of version 1 reports, which are printed in capitals, with
@@ -123,7 +120,7 @@ void WriteHeaderBlock(LineWriter& writer, std::string_view fileName) {
 }  // namespace
 
 void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
-                         GedcomScratch& scratch, GedcomUids uids, DeathRecord& record,
+                         GedcomScratch& scratch, GedcomUids uids, const DeathRecord& record,
                          std::int32_t number) {
     switch (format.kind) {
         case OutputKind::Table:
@@ -137,7 +134,6 @@ void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWri
             WriteGedcomRecord(output, record, number, format.version, format.gedcom, scratch, uids);
             break;
     }
-    ClearRecord(record);
 }
 
 void WriteHeaders(ConversionJob& job) {

@@ -8,10 +8,10 @@
 
 namespace vok {
 
-// Writes one finished record, numbered, in the format to output (and, in Export runs, notes)
-// and empties it; its fields keep their storage for the next record.
+// Writes one finished record, numbered, in the format to output (and, in Export runs, notes).
+// WriteRecord empties it afterwards, once, whether it was written or not.
 void WriteFinishedRecord(const RecordFormat& format, LineWriter& output, LineWriter& notes,
-                         GedcomScratch& scratch, GedcomUids uids, DeathRecord& record,
+                         GedcomScratch& scratch, GedcomUids uids, const DeathRecord& record,
                          std::int32_t number);
 
 // How every sink of a run takes a finished record: a person met in an earlier report is left out
@@ -21,9 +21,12 @@ template <typename Note>
 bool WriteUnlessRepeat(const RecordFormat& format, const RepeatCheck& repeats, PersonKeyRoom& room,
                        LineWriter& output, LineWriter& notes, GedcomScratch& scratch,
                        GedcomUids uids, DeathRecord& record, std::int32_t number, Note note) {
-    PersonKey key;
-    if (LeaveOutRepeat(repeats, record, room, key)) return false;
-    if (repeats.noteMet) note(key);
+    // Most runs read one report: no person's key is made at all.
+    if (repeats.Active()) {
+        PersonKey key;
+        if (LeaveOutRepeat(repeats, record, room, key)) return false;
+        if (repeats.noteMet) note(key);
+    }
     WriteFinishedRecord(format, output, notes, scratch, uids, record, number);
     return true;
 }

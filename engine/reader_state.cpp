@@ -118,8 +118,10 @@ void WriteRecord(ReaderState& state, RecordSink& sink) {
     // A record without an identity number is still being gathered.
     if (record.Personnr.empty()) return;
     if (record.Foddat.empty()) record.Foddat = state.PersonnrDate;
-    PutDateMarkersInFront(record.Kommentar, state.PendingDateMarkers);
-    state.overflow.MoveInto(record.Kommentar);
+    // Both are seldom needed: tested here rather than in a call for every record.
+    if (state.PendingDateMarkers > 0)
+        PutDateMarkersInFront(record.Kommentar, state.PendingDateMarkers);
+    if (!state.overflow.Empty()) state.overflow.MoveInto(record.Kommentar);
     const bool written = sink.Take(record, state.RecordCounter);
     // Emptied rather than replaced, so that the next record reuses the fields' storage.
     for (std::string* field : FieldsOf(record)) field->clear();

@@ -218,15 +218,12 @@ void SplitPostalLine(std::string_view line, DeathRecord& record) {
 
 void PutDateMarkersInFront(std::string& kommentar, int count) {
     if (count <= 0) return;
-    std::string marked;
-    marked.reserve(static_cast<std::size_t>(count) * (kDateMismatchMarker.size() + 1) +
-                   kommentar.size());
-    for (int marker = 0; marker < count; ++marker) {
-        marked += kDateMismatchMarker;
-        marked += ' ';
+    // Room made in front, in place: Kommentar keeps its storage for the records after.
+    const std::size_t each = kDateMismatchMarker.size() + 1;
+    kommentar.insert(0, static_cast<std::size_t>(count) * each, ' ');
+    for (std::size_t at = 0; at < static_cast<std::size_t>(count) * each; at += each) {
+        kommentar.replace(at, kDateMismatchMarker.size(), kDateMismatchMarker);
     }
-    marked += kommentar;
-    kommentar.swap(marked);
 }
 
 }  // namespace vok
