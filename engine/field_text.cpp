@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "report_fields.h"
@@ -236,11 +238,32 @@ bool NeedsNoCasing(std::string_view text) {
 // byte as it is looked at, in one pass: bytes below 0x80 are themselves, 0xA0-0xFF U+00A0-U+00FF
 // in two bytes each. Most fields are. At the first byte that is not, out is put back as it was
 // and false returned.
+// Eight bytes that are all printable ASCII (0x20-0x7E): none has its high bit, none is below a
+// space, and none is 0x7F, the one byte that adding 1 takes to the high bit.
+constexpr bool ArePrintableAscii(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const bool belowSpace = ((eight - kOnes * 0x20) & ~eight & kHighBits) != 0;
+    return ((eight | (eight + kOnes)) & kHighBits) == 0 && !belowSpace;
+}
+
 bool AppendPlainWindows1252(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     out.resize(start + 2 * text.size());
     char* to = out.data() + start;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Most of a field is printable ASCII, its own UTF-8: eight such bytes are copied at once.
+        if (i + 8 <= text.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + i, 8);
+            if (ArePrintableAscii(eight)) {
+                std::memcpy(to, &eight, 8);
+                to += 8;
+                i += 7;
+                continue;
+            }
+        }
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F) {
             *to++ = c;

@@ -168,6 +168,35 @@ TEST(FieldText, WindowsDosAndMixedLetters) {
     for (const Case& c : cases) EXPECT_EQ(Decoded(c.field), c.utf8) << c.kind << ": " << c.field;
 }
 
+// Printable ASCII is copied eight bytes at a time: a byte of another kind, or one at the edges of
+// that range, at every place of a field of up to 20 bytes reads as it reads on its own.
+TEST(FieldText, OtherByteAtEveryPlaceOfAsciiText) {
+    const struct {
+        char byte;
+        std::string_view utf8;
+    } others[] = {
+        {'\x1F', " "},        {'\x7F', " "},        {' ', " "},           {'~', "~"},
+        {'\xA0', "\xC2\xA0"}, {'\xE5', "\xC3\xA5"}, {'\xFF', "\xC3\xBF"}, {'\t', " "},
+    };
+    for (const auto& other : others) {
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string field(length, 'k');
+                field[at] = other.byte;
+                std::string expected = std::string(at, 'k');
+                expected.append(other.utf8);
+                expected.append(length - at - 1, 'k');
+                // A space at either end is trimmed, whatever byte it was.
+                if (expected.front() == ' ') expected.erase(0, 1);
+                if (!expected.empty() && expected.back() == ' ') expected.pop_back();
+                EXPECT_EQ(Decoded(field), expected)
+                    << static_cast<int>(static_cast<unsigned char>(other.byte)) << " at " << at
+                    << " of " << length;
+            }
+        }
+    }
+}
+
 // Version 1 reports print names and places in capitals.
 TEST(FieldText, CapitalsGetCapitalisedWords) {
     struct Case {
