@@ -247,23 +247,19 @@ constexpr bool ArePrintableAscii(std::uint64_t eight) {
     return ((eight | (eight + kOnes)) & kHighBits) == 0 && !belowSpace;
 }
 
+std::uint64_t EightAt(std::string_view text, std::size_t at) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text.data() + at, 8);
+    return eight;
+}
+
 bool AppendPlainWindows1252(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
-    out.resize(start + 2 * text.size());
+    const std::size_t size = text.size();
+    out.resize(start + 2 * size);
     char* to = out.data() + start;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Most of a field is printable ASCII, its own UTF-8: eight such bytes are copied at once.
-        if (i + 8 <= text.size()) {
-            std::uint64_t eight;
-            std::memcpy(&eight, text.data() + i, 8);
-            if (ArePrintableAscii(eight)) {
-                std::memcpy(to, &eight, 8);
-                to += 8;
-                i += 7;
-                continue;
-            }
-        }
-        const char c = text[i];
+    // One byte at to; false for a byte that is not plain.
+    auto put = [&to](char c) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F) {
             *to++ = c;
@@ -271,6 +267,35 @@ bool AppendPlainWindows1252(std::string& out, std::string_view text) {
             *to++ = static_cast<char>(0xC0 | (byte >> 6));
             *to++ = static_cast<char>(0x80 | (byte & 0x3F));
         } else {
+            return false;
+        }
+        return true;
+    };
+    // Most of a field is printable ASCII, its own UTF-8: eight such bytes are copied at once.
+    std::size_t i = 0;
+    while (i + 8 <= size) {
+        if (const std::uint64_t eight = EightAt(text, i); ArePrintableAscii(eight)) {
+            std::memcpy(to, &eight, 8);
+            to += 8;
+            i += 8;
+        } else if (put(text[i])) {
+            ++i;
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    // The last few bytes as the end of the last eight, when those are printable: the ones before
+    // the few were then copied as they are, and are written again as they stand.
+    if (i < size && size >= 8) {
+        if (const std::uint64_t last = EightAt(text, size - 8); ArePrintableAscii(last)) {
+            std::memcpy(to - (8 - (size - i)), &last, 8);
+            to += size - i;
+            i = size;
+        }
+    }
+    for (; i < size; ++i) {
+        if (!put(text[i])) {
             out.resize(start);
             return false;
         }
