@@ -139,7 +139,12 @@ private:
         return writer_.WriteInBlock(size, 0, [&](char* to) {
             *to++ = level;
             *to++ = ' ';
-            std::memcpy(to, tag.data(), tag.size());
+            // Nearly every tag has four letters: a move of a fixed size, without a call.
+            if (tag.size() == 4) {
+                std::memcpy(to, tag.data(), 4);
+            } else {
+                std::memcpy(to, tag.data(), tag.size());
+            }
             to += tag.size();
             if (!value.empty()) {
                 *to++ = ' ';

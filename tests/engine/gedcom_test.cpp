@@ -1220,5 +1220,36 @@ TEST(GedcomLines, LinesOfEveryLengthAcrossBlockEnds) {
     }
 }
 
+// An "@" at every place of short values, with tags of four letters and of others, is doubled in
+// 5.5.1 and only in front in 7.0.
+TEST(GedcomLines, AnAtAtEveryPlaceOfShortValues) {
+    for (const GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+        for (std::size_t size = 1; size <= 40; ++size) {
+            for (std::size_t at = 0; at < size; ++at) {
+                const std::string_view tag = at % 3 == 0 ? "NOTE" : at % 3 == 1 ? "PHRASE" : "UID";
+                std::string value(size, 'x');
+                value[at] = '@';
+                std::string output;
+                {
+                    LineWriter writer(
+                        [&output](std::string_view bytes) {
+                            output.append(bytes);
+                            return true;
+                        },
+                        LineWriter::Sink::OnThisThread);
+                    std::string escaped;
+                    GedcomLines lines(writer, version, escaped);
+                    lines.Text('2', tag, value);
+                    writer.Flush();
+                }
+                std::string written = value;
+                if (version == GedcomVersion::V551 || at == 0) written.insert(at, "@");
+                EXPECT_EQ(output, "2 " + std::string(tag) + " " + written + "\r\n")
+                    << size << " " << at;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vok
