@@ -23,15 +23,21 @@ void AppendIdentityPart(std::string& out, std::string_view utf8) {
     char* to = begin;
     bool space = false;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        // Eight ASCII bytes without a space at once: A-Z get the 0x20 of their small letters.
+        // Eight ASCII bytes at once: A-Z get the 0x20 of their small letters, and single spaces
+        // between other bytes stay as they are. A space at either end of the eight, or two side
+        // by side, are left to the bytes one by one below, which drop and join them.
         if (!space && i + 8 <= utf8.size()) {
             std::uint64_t word;
             std::memcpy(&word, utf8.data() + i, 8);
             constexpr std::uint64_t kOnes = 0x0101010101010101u;
             constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+            constexpr std::uint64_t kLowBits = ~kHighBits;
+            constexpr std::uint64_t kEnds = 0x80u | (std::uint64_t{0x80} << 56);
             const std::uint64_t spaces = word ^ (kOnes * ' ');
-            const bool anySpace = ((spaces - kOnes) & ~spaces & kHighBits) != 0;
-            if ((word & kHighBits) == 0 && !anySpace) {
+            // The high bit of each byte that is a space (exact where no byte has its high bit).
+            const std::uint64_t isSpace = ~(((spaces & kLowBits) + kLowBits) | spaces) & kHighBits;
+            if ((word & kHighBits) == 0 && (isSpace & kEnds) == 0 &&
+                (isSpace & (isSpace << 8)) == 0) {
                 const std::uint64_t atLeastA = word + kOnes * (0x80 - 'A');
                 const std::uint64_t aboveZ = word + kOnes * (0x7F - 'Z');
                 word |= ((atLeastA & ~aboveZ) & kHighBits) >> 2;

@@ -676,6 +676,39 @@ TEST(GedcomUid, SamePersonSameUidInEveryFile) {
     EXPECT_EQ(UidIn(RecordText(moved, GedcomVersion::V70)), uid);
 }
 
+// A field as the identity reads it: in small letters, with single spaces and none at either end.
+// ASCII is read eight bytes at a time where those hold no space at an end and no two spaces:
+// every field of up to eleven letters, small and capital, and spaces reads as byte by byte.
+TEST(GedcomUid, IdentityFieldsOfLettersAndSpacesEverywhere) {
+    const char bytes[] = {'a', 'Q', ' '};
+    std::string room;
+    std::u32string codes;
+    for (std::size_t size = 0; size <= 11; ++size) {
+        std::size_t count = 1;
+        for (std::size_t i = 0; i < size; ++i) count *= std::size(bytes);
+        for (std::size_t n = 0; n < count; ++n) {
+            std::string field;
+            for (std::size_t k = 0, rest = n; k < size; ++k, rest /= std::size(bytes)) {
+                field += bytes[rest % std::size(bytes)];
+            }
+            std::string expected;
+            bool space = false;
+            for (const char c : field) {
+                if (c == ' ') {
+                    space = !expected.empty();
+                    continue;
+                }
+                if (space) expected += ' ';
+                space = false;
+                expected += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            std::string identity = "x";
+            AppendIdentityField(identity, field, room, codes);
+            ASSERT_EQ(identity, "x" + expected) << "'" << field << "'";
+        }
+    }
+}
+
 // Windows-1252's Š š Ž Œ are themselves in a name, whether SDB2 prints it or SDB1 in capitals:
 // the two are one person, to the repeat check and in the identifier.
 TEST(GedcomUid, WindowsLettersThatAreDosLettersTooAreOnePerson) {
