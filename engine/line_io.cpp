@@ -240,9 +240,17 @@ void LineWriter::WriteRecordNumber(std::int32_t number) {
         holes_->push_back({handedOver_ + used_, number});
         return;
     }
-    char digits[16];  // room for any int32
+    char digits[16] = {};  // room for any int32
     const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), number);
-    Write(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    const auto size = static_cast<std::size_t>(result.ptr - digits);
+    // Every record has a number or two: all 16 bytes are copied in one move, without a call, where
+    // they fit in the block; only the digits stay.
+    if (Fits(sizeof digits)) {
+        std::memcpy(block_->bytes + used_, digits, sizeof digits);
+        used_ += size;
+        return;
+    }
+    Write(std::string_view(digits, size));
 }
 
 void LineWriter::KeepNumberHoles(std::vector<NumberHole>* holes) {

@@ -43,70 +43,121 @@ void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     table.EndLine();
 }
 
-// Fornlid wants names and places of version 1 reports, which are printed in capitals, with
-// capitalised words; version 2 reports are written as they are. The capitalised text is made
-// where it is written.
-void WriteExportName(LineWriter& writer, ReportVersion version, const std::string& field) {
-    if (version == ReportVersion::Sdb1) {
-        writer.WriteChanged(field, CapitaliseWordsInto);
-    } else {
-        writer.WriteField(field);
-    }
-    writer.Write(kExportSeparator);
-}
+// The seventeen columns after the number, each followed by a separator: a field, or none for an
+// empty column. Fornlid wants names and places of version 1 reports, which are printed in
+// capitals, with capitalised words (made where they are written); version 2 reports, and the
+// dates and the source, are written as they are.
+struct ExportColumn {
+    const std::string DeathRecord::*field = nullptr;
+    bool name = false;
+};
+constexpr ExportColumn kExportColumns[] = {
+    {},
+    {},
+    {&DeathRecord::Fornamn, true},
+    {&DeathRecord::Efternamn, true},
+    {&DeathRecord::Foddat, false},
+    {},
+    {&DeathRecord::Fodort, true},
+    {},
+    {},
+    {},
+    {&DeathRecord::Doddat, false},
+    {},
+    {&DeathRecord::Ort, true},
+    {&DeathRecord::Adress, true},
+    {},
+    {},
+    {&DeathRecord::Kalla, false},
+};
 
-void WriteExportColumn(LineWriter& writer, const std::string& text) {
-    writer.WriteField(text);
-    writer.Write(kExportSeparator);
-}
-
-void WriteEmptyColumns(LineWriter& writer, int count) {
-    for (int column = 0; column < count; ++column) writer.Write(kExportSeparator);
-}
+// The notes line after the number: each field with the label in front of it, then "@#".
+struct LabelledField {
+    std::string_view label;
+    const std::string DeathRecord::*field;
+};
+constexpr LabelledField kNotes[] = {
+    {":Personnr: ", &DeathRecord::Personnr},
+    {"@#D\xF6"
+     "dadress: ",
+     &DeathRecord::Adress},
+    {" ", &DeathRecord::Postnr},
+    {" ", &DeathRecord::Ort},
+    {"@#Kyrkobokf\xF6"
+     "rd: ",
+     &DeathRecord::Kyrkobokf},
+    {"@#Mantalsskriven: ", &DeathRecord::Mantalskr},
+    {"@#Kommentar: ", &DeathRecord::Kommentar},
+};
+constexpr std::string_view kNotesEnd = "@#";
 
 // Eighteen columns: number, -, -, first names, surname, birth date, -, birth place, -, -, -,
-// death date, -, town, street, -, -, source.
+// death date, -, town, street, -, -, source. As a table row, the line nearly always fits in what
+// is left of the block and is put there in one go; else it is written column by column.
 void WriteExportLine(LineWriter& writer, ReportVersion version, const DeathRecord& record,
                      std::int32_t number) {
     writer.WriteRecordNumber(number);
+    const bool capitals = version == ReportVersion::Sdb1;
+    std::size_t size = 1 + std::size(kExportColumns) + 2;  // the separators, CR LF
+    for (const ExportColumn& column : kExportColumns) {
+        if (column.field != nullptr) size += (record.*column.field).size();
+    }
+    const bool written = writer.WriteInBlock(size, kShortField, [&](char* to) {
+        *to++ = kExportSeparator;
+#pragma GCC unroll 17
+        for (const ExportColumn& column : kExportColumns) {
+            if (column.field != nullptr) {
+                const std::string& field = record.*column.field;
+                if (column.name && capitals) {
+                    CapitaliseWordsInto(to, field);
+                    to += field.size();
+                } else {
+                    to = PutField(to, field);
+                }
+            }
+            *to++ = kExportSeparator;
+        }
+        *to++ = '\r';
+        *to = '\n';
+    });
+    if (written) return;
     writer.Write(kExportSeparator);
-    WriteEmptyColumns(writer, 2);
-    WriteExportName(writer, version, record.Fornamn);
-    WriteExportName(writer, version, record.Efternamn);
-    WriteExportColumn(writer, record.Foddat);
-    WriteEmptyColumns(writer, 1);
-    WriteExportName(writer, version, record.Fodort);
-    WriteEmptyColumns(writer, 3);
-    WriteExportColumn(writer, record.Doddat);
-    WriteEmptyColumns(writer, 1);
-    WriteExportName(writer, version, record.Ort);
-    WriteExportName(writer, version, record.Adress);
-    WriteEmptyColumns(writer, 2);
-    WriteExportColumn(writer, record.Kalla);
+    for (const ExportColumn& column : kExportColumns) {
+        if (column.field != nullptr) {
+            const std::string& field = record.*column.field;
+            if (column.name && capitals) {
+                writer.WriteChanged(field, CapitaliseWordsInto);
+            } else {
+                writer.WriteField(field);
+            }
+        }
+        writer.Write(kExportSeparator);
+    }
     writer.EndLine();
 }
 
 void WriteNotesLine(LineWriter& writer, const DeathRecord& record, std::int32_t number) {
     writer.WriteRecordNumber(number);
-    writer.Write(":Personnr: ");
-    writer.WriteField(record.Personnr);
-    writer.Write(
-        "@#D\xF6"
-        "dadress: ");
-    writer.WriteField(record.Adress);
-    writer.Write(' ');
-    writer.WriteField(record.Postnr);
-    writer.Write(' ');
-    writer.WriteField(record.Ort);
-    writer.Write(
-        "@#Kyrkobokf\xF6"
-        "rd: ");
-    writer.WriteField(record.Kyrkobokf);
-    writer.Write("@#Mantalsskriven: ");
-    writer.WriteField(record.Mantalskr);
-    writer.Write("@#Kommentar: ");
-    writer.WriteField(record.Kommentar);
-    writer.Write("@#");
+    std::size_t size = kNotesEnd.size() + 2;  // CR LF
+    for (const LabelledField& part : kNotes)
+        size += part.label.size() + (record.*part.field).size();
+    const bool written = writer.WriteInBlock(size, kShortField, [&record](char* to) {
+#pragma GCC unroll 7
+        for (const LabelledField& part : kNotes) {
+            std::memcpy(to, part.label.data(), part.label.size());
+            to = PutField(to + part.label.size(), record.*part.field);
+        }
+        std::memcpy(to, kNotesEnd.data(), kNotesEnd.size());
+        to += kNotesEnd.size();
+        *to++ = '\r';
+        *to = '\n';
+    });
+    if (written) return;
+    for (const LabelledField& part : kNotes) {
+        writer.Write(part.label);
+        writer.WriteField(record.*part.field);
+    }
+    writer.Write(kNotesEnd);
     writer.EndLine();
 }
 

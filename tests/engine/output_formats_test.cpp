@@ -129,6 +129,56 @@ TEST(WriteRecord, ExampleRecordAsExportAndNotesLines) {
     }
 }
 
+// The export and notes lines are put into the writers' blocks in one go, as rows are, and piece
+// by piece where they do not fit. Lines of fields of every length up to past the short ones,
+// written until both outputs have crossed many block ends, must read as their columns and labels
+// joined; the names capitalised as words, which version 1 capitalising leaves as they are.
+TEST(WriteRecord, ExportAndNotesLinesOfEveryFieldLengthAcrossBlockEnds) {
+    for (ReportVersion version : {ReportVersion::Sdb2, ReportVersion::Sdb1}) {
+        MemoryJob memory(OutputKind::Export, version);
+        std::string expectedOutput;
+        std::string expectedNotes;
+        DeathRecord& record = memory.job->record;
+        std::int32_t number = 0;
+        while (expectedNotes.size() < 3 * LineWriter::kBlockSize + 1000) {
+            std::size_t column = 0;
+            for (std::string* field : FieldsOf(record)) {
+                field->clear();
+                if (number % 7 == 0) field->reserve(100);  // on the heap, longer than its text
+                const auto row = static_cast<std::size_t>(number);
+                const std::size_t length = (row * 5 + column * 3) % 40 + (column == 0 ? 1 : 0);
+                for (std::size_t i = 0; i < length; ++i) {
+                    *field += static_cast<char>((i == 0 ? 'A' : 'a') + (row + i) % 26);
+                }
+                ++column;
+            }
+            memory.job->RecordCounter = ++number;
+            const std::string n = std::to_string(number);
+            expectedOutput += test::ExportLine({.number = n,
+                                                .Fornamn = record.Fornamn,
+                                                .Efternamn = record.Efternamn,
+                                                .Foddat = record.Foddat,
+                                                .Fodort = record.Fodort,
+                                                .Doddat = record.Doddat,
+                                                .Ort = record.Ort,
+                                                .Adress = record.Adress,
+                                                .Kalla = record.Kalla});
+            expectedNotes += n + ":Personnr: " + record.Personnr +
+                             "@#D\xF6"
+                             "dadress: " +
+                             record.Adress + " " + record.Postnr + " " + record.Ort +
+                             "@#Kyrkobokf\xF6"
+                             "rd: " +
+                             record.Kyrkobokf + "@#Mantalsskriven: " + record.Mantalskr +
+                             "@#Kommentar: " + record.Kommentar + "@#\r\n";
+            WriteRecord(*memory.job, *memory.job);
+        }
+        memory.Flush();
+        EXPECT_EQ(memory.output, expectedOutput);
+        EXPECT_EQ(memory.notes, expectedNotes);
+    }
+}
+
 TEST(WriteRecord, OnlyPersonnrFillsBirthDateFromIt) {
     const char* const kTable = "19010203-1234;;;;;;;;;1901-02-03;;;;\r\n";
     const std::string kExport = test::ExportLine({.number = "7", .Foddat = "1901-02-03"});
