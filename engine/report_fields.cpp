@@ -181,26 +181,30 @@ std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
     return Trim(text.substr(0, place));
 }
 
-void ApplyAddressLine(std::string_view line, DeathRecord& record) {
-    if (!IsNumericText(Left(line, 3))) {
-        record.Adress.assign(line);
-        return;
-    }
-    SplitPostalLine(line, record);
-    NormalisePostcodeInPlace(record.Postnr);
-}
+namespace {
 
-void SplitPostalLine(std::string_view line, DeathRecord& record) {
+// A postal line cut into its parts: the code, in one group or two ('123 45'), and the town; a
+// line without a space is a town alone, and a code that is no number has no town.
+struct PostalParts {
+    std::string_view code;
+    std::string_view secondGroup;
+    std::string_view town;
+    bool hasCode = false;
+    bool hasTown = false;
+};
+
+PostalParts CutPostalLine(std::string_view line) {
+    PostalParts parts;
     const std::size_t space = FindByte(line, ' ');
     if (space == std::string_view::npos) {
-        record.Ort.assign(line);
-        record.Postnr.clear();
-        return;
+        parts.town = line;
+        parts.hasTown = true;
+        return parts;
     }
     // What stands before the first space holds no space to trim; nor does the token below.
-    const std::string_view code = line.substr(0, space);
-    record.Postnr.assign(code);
-    if (!IsNumericText(code)) return;
+    parts.code = line.substr(0, space);
+    parts.hasCode = true;
+    if (!IsNumericText(parts.code)) return parts;
 
     // The code may be printed in two groups, '123 45': take one more numeric token when a
     // town follows it.
@@ -209,11 +213,50 @@ void SplitPostalLine(std::string_view line, DeathRecord& record) {
     if (nextSpace != std::string_view::npos) {
         const std::string_view token = rest.substr(0, nextSpace);
         if (IsNumericText(token)) {
-            record.Postnr.append(token);
+            parts.secondGroup = token;
             rest = Trim(rest.substr(nextSpace + 1));
         }
     }
-    record.Ort.assign(rest);
+    parts.town = rest;
+    parts.hasTown = true;
+    return parts;
+}
+
+}  // namespace
+
+void ApplyAddressLine(std::string_view line, DeathRecord& record) {
+    if (!IsNumericText(Left(line, 3))) {
+        record.Adress.assign(line);
+        return;
+    }
+    const PostalParts parts = CutPostalLine(line);
+    if (parts.hasTown) record.Ort.assign(parts.town);
+    if (!parts.hasCode) {
+        record.Postnr.clear();
+        return;
+    }
+    // Nearly every code has five characters, in one group or two: it is put together as
+    // 'abc de' at once, in one copy of a fixed length, which the general steps below give too.
+    const std::size_t first = parts.code.size();
+    if (first + parts.secondGroup.size() == 5) {
+        char joined[6];
+        for (std::size_t i = 0; i < 5; ++i) {
+            joined[i < 3 ? i : i + 1] = i < first ? parts.code[i] : parts.secondGroup[i - first];
+        }
+        joined[3] = ' ';
+        record.Postnr.assign(joined, sizeof joined);
+        return;
+    }
+    record.Postnr.assign(parts.code);
+    record.Postnr.append(parts.secondGroup);
+    NormalisePostcodeInPlace(record.Postnr);
+}
+
+void SplitPostalLine(std::string_view line, DeathRecord& record) {
+    const PostalParts parts = CutPostalLine(line);
+    if (parts.hasTown) record.Ort.assign(parts.town);
+    record.Postnr.assign(parts.code);
+    record.Postnr.append(parts.secondGroup);
 }
 
 void PutDateMarkersInFront(std::string& kommentar, int count) {

@@ -89,7 +89,7 @@ void SplitCensusRegistration(ReaderState& job) {
     job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
-void ReadBirthLine(ReaderState& job, std::string_view line) {
+[[gnu::noinline]] void ReadBirthLine(ReaderState& job, std::string_view line) {
     DeathRecord& record = job.record;
     if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
     job.RegistrationMark = 0;
@@ -120,29 +120,53 @@ void CountEntryLine(ReaderState& job) {
     AddOne(job.EntryLineIndex);
 }
 
+// What the rules do, each out of line: the line's test picks one of them, and most lines end
+// in the tests, which then need none of the registers that these bodies take in and out.
+[[gnu::noinline]] void ReadIdentityLine(ReaderState& job, std::string_view line) {
+    job.record.Personnr.assign(line);
+    AddOne(job.RecordCounter);
+    BirthDateFromPersonnrInto(job.PersonnrDate, line);
+}
+
+[[gnu::noinline]] void ReadDeathLine(ReaderState& job, std::string_view line) {
+    NormaliseReportDateInto(job.record.Doddat, Trim(Mid(line, 4)));
+    job.RegistrationMark = 0;
+}
+
+// The registration text runs on until a death or birth line.
+[[gnu::noinline]] void ContinueRegistration(ReaderState& job, std::string_view line) {
+    std::string& registration = job.record.Kyrkobokf;
+    registration += ' ';
+    registration.append(line);
+    job.RegistrationMark = job.EntryLineIndex;
+}
+
+[[gnu::noinline]] void StartRegistration(ReaderState& job, std::string_view line) {
+    job.record.Kyrkobokf.assign(line);
+    job.CensusSearchedTo = 0;
+    job.RegistrationMark = job.EntryLineIndex;
+}
+
+[[gnu::noinline]] void ReadSourceLine(ReaderState& job, std::string_view line, RecordSink& sink) {
+    job.record.Kalla.assign(line);
+    WriteRecord(job, sink);
+}
+
 // The rules in their fixed order; the first whose test the line meets is applied.
 void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
     const int n = job.EntryLineIndex;
 
     if (n == 1) {
-        record.Personnr.assign(line);
-        AddOne(job.RecordCounter);
-        BirthDateFromPersonnrInto(job.PersonnrDate, line);
+        ReadIdentityLine(job, line);
     } else if (BeginsWith(line, kDeath)) {
-        NormaliseReportDateInto(record.Doddat, Trim(Mid(line, 4)));
-        job.RegistrationMark = 0;
+        ReadDeathLine(job, line);
     } else if (BeginsWith(line, kBirth)) {
         ReadBirthLine(job, line);
     } else if (job.RegistrationMark > 0 && n > job.RegistrationMark) {
-        // The registration text runs on until a death or birth line.
-        record.Kyrkobokf += ' ';
-        record.Kyrkobokf.append(line);
-        job.RegistrationMark = job.EntryLineIndex;
+        ContinueRegistration(job, line);
     } else if (BeginsWith(line, kParishRegistration) || BeginsWith(line, kCivilRegistration)) {
-        record.Kyrkobokf.assign(line);
-        job.CensusSearchedTo = 0;
-        job.RegistrationMark = job.EntryLineIndex;
+        StartRegistration(job, line);
     } else if (n == 2) {
         SplitName(line, record);
     } else if (n == 3 || n == 4) {
@@ -150,8 +174,7 @@ void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     } else if (BeginsWith(line, kSourcesHeading)) {
         job.SourceHeaderIndex = job.EntryLineIndex;
     } else if (n == job.SourceHeaderIndex + 1) {
-        record.Kalla.assign(line);
-        WriteRecord(job, sink);
+        ReadSourceLine(job, line, sink);
     } else {
         AppendComment(job, line);
     }
