@@ -76,6 +76,18 @@ TEST(IsNumericText, SignDigitsAndOneSeparator) {
     }
 }
 
+TEST(IsNumericText, TheQuickAnswersAgreeWithTheGeneralRuleForEveryOpeningByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char first = static_cast<char>(byte);
+        for (const std::string& rest : {std::string(), std::string("5"), std::string("5 "),
+                                        std::string(" 5"), std::string("A")}) {
+            const std::string text = first + rest;
+            EXPECT_EQ(IsNumericText(text), detail::IsNumericTextInGeneral(text))
+                << "byte " << byte << " then '" << rest << "'";
+        }
+    }
+}
+
 TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
     struct Case {
         std::string date;
