@@ -104,9 +104,11 @@ bool detail::IsNumericTextInGeneral(std::string_view text) {
     return digitSeen;
 }
 
-void NormaliseReportDateInto(std::string& target, std::string_view date) {
-    if (AssignCommonDate(target, date)) return;
+namespace {
 
+// The rules for every date's shape. Out of line, so that the common date, which never needs
+// them, pays for none of the registers they take.
+[[gnu::noinline]] void NormaliseReportDateInGeneral(std::string& target, std::string_view date) {
     std::size_t space = InStr(date, " ");
     if (space == 0) {
         target.assign(date);
@@ -125,6 +127,12 @@ void NormaliseReportDateInto(std::string& target, std::string_view date) {
     AppendDatePart(target, Trim(Mid(head, slash + 1)));
     target += '-';
     AppendDatePart(target, Trim(Left(head, slash - 1)));
+}
+
+}  // namespace
+
+void NormaliseReportDateInto(std::string& target, std::string_view date) {
+    if (!AssignCommonDate(target, date)) NormaliseReportDateInGeneral(target, date);
 }
 
 std::string NormaliseReportDate(std::string_view date) {
