@@ -46,6 +46,7 @@ constexpr Keyword kSourcesHeading{
     "llor:"};
 
 constexpr std::string_view kCensusWord = "mantalsskriven";
+static_assert(IsLoweredAsciiWord(kCensusWord));
 
 bool BeginsWithEitherSpelling(std::string_view line, const Keyword& keyword) {
     return StartsWithLowered(line, keyword.windows) || StartsWithLowered(line, keyword.dos);
@@ -76,7 +77,7 @@ void SplitCensusRegistration(ReaderState& job) {
     const std::size_t overlap = kCensusWord.size() - 1;
     const std::size_t from = job.CensusSearchedTo > overlap ? job.CensusSearchedTo - overlap : 0;
     const std::size_t found =
-        InStrIgnoringCase(std::string_view(record.Kyrkobokf).substr(from), kCensusWord);
+        InStrIgnoringCaseAscii(std::string_view(record.Kyrkobokf).substr(from), kCensusWord);
     // Without the word there is nothing to take out. A census text that an earlier birth line
     // of the entry took out is kept rather than wiped.
     if (found == 0) {
