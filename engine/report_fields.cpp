@@ -1,6 +1,7 @@
 // Line cleaning and field normalisation shared by both report readers.
 #include "report_fields.h"
 
+#include "byte_search.h"
 #include "text.h"
 
 namespace vok {
@@ -10,22 +11,6 @@ namespace {
 constexpr bool IsLineControl(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The searches of a line's fields, which find what they look for within a few bytes: a plain loop
-// costs less there than the call to the library's search that std::string_view::find makes.
-constexpr std::size_t FindByte(std::string_view text, char c) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == c) return i;
-    }
-    return std::string_view::npos;
-}
-
-constexpr std::size_t FindPair(std::string_view text, char a, char b) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == a && text[i + 1] == b) return i;
-    }
-    return std::string_view::npos;
-}
 
 // A day or month that is not a number shows as "?"; a single digit gets its leading zero.
 void AppendDatePart(std::string& target, std::string_view part) {
@@ -169,7 +154,7 @@ std::string NormalisePostcode(std::string_view postnr) {
 }
 
 void SplitName(std::string_view line, DeathRecord& record) {
-    const std::size_t comma = FindByte(line, ',');
+    const std::size_t comma = FindByteInField(line, ',');
     if (comma == std::string_view::npos) {
         record.Efternamn.assign(Trim(line));
         return;
@@ -179,7 +164,7 @@ void SplitName(std::string_view line, DeathRecord& record) {
 }
 
 std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
-    const std::size_t place = FindPair(text, ' ', 'i');
+    const std::size_t place = FindPairInField(text, ' ', 'i');
     if (place == std::string_view::npos) {
         // No " i": the date is taken as eight characters wide, whatever it looks like.
         record.Fodort.assign(Trim(Mid(text, 9)));
@@ -203,7 +188,7 @@ struct PostalParts {
 
 PostalParts CutPostalLine(std::string_view line) {
     PostalParts parts;
-    const std::size_t space = FindByte(line, ' ');
+    const std::size_t space = FindByteInField(line, ' ');
     if (space == std::string_view::npos) {
         parts.town = line;
         parts.hasTown = true;
@@ -217,7 +202,7 @@ PostalParts CutPostalLine(std::string_view line) {
     // The code may be printed in two groups, '123 45': take one more numeric token when a
     // town follows it.
     std::string_view rest = Trim(line.substr(space + 1));
-    const std::size_t nextSpace = FindByte(rest, ' ');
+    const std::size_t nextSpace = FindByteInField(rest, ' ');
     if (nextSpace != std::string_view::npos) {
         const std::string_view token = rest.substr(0, nextSpace);
         if (IsNumericText(token)) {
