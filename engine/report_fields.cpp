@@ -2,6 +2,7 @@
 #include "report_fields.h"
 
 #include "byte_search.h"
+#include "out_of_line.h"
 #include "text.h"
 
 namespace vok {
@@ -93,7 +94,7 @@ namespace {
 
 // The rules for every date's shape. Out of line, so that the common date, which never needs
 // them, pays for none of the registers they take.
-[[gnu::noinline]] void NormaliseReportDateInGeneral(std::string& target, std::string_view date) {
+VOK_OUT_OF_LINE void NormaliseReportDateInGeneral(std::string& target, std::string_view date) {
     std::size_t space = InStr(date, " ");
     if (space == 0) {
         target.assign(date);

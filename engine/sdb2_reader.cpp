@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "out_of_line.h"
 #include "report_fields.h"
 #include "text.h"
 
@@ -90,7 +91,7 @@ void SplitCensusRegistration(ReaderState& job) {
     job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
-[[gnu::noinline]] void ReadBirthLine(ReaderState& job, std::string_view line) {
+VOK_OUT_OF_LINE void ReadBirthLine(ReaderState& job, std::string_view line) {
     DeathRecord& record = job.record;
     if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
     job.RegistrationMark = 0;
@@ -123,32 +124,32 @@ void CountEntryLine(ReaderState& job) {
 
 // What the rules do, each out of line: the line's test picks one of them, and most lines end
 // in the tests, which then need none of the registers that these bodies take in and out.
-[[gnu::noinline]] void ReadIdentityLine(ReaderState& job, std::string_view line) {
+VOK_OUT_OF_LINE void ReadIdentityLine(ReaderState& job, std::string_view line) {
     job.record.Personnr.assign(line);
     AddOne(job.RecordCounter);
     BirthDateFromPersonnrInto(job.PersonnrDate, line);
 }
 
-[[gnu::noinline]] void ReadDeathLine(ReaderState& job, std::string_view line) {
+VOK_OUT_OF_LINE void ReadDeathLine(ReaderState& job, std::string_view line) {
     NormaliseReportDateInto(job.record.Doddat, Trim(Mid(line, 4)));
     job.RegistrationMark = 0;
 }
 
 // The registration text runs on until a death or birth line.
-[[gnu::noinline]] void ContinueRegistration(ReaderState& job, std::string_view line) {
+VOK_OUT_OF_LINE void ContinueRegistration(ReaderState& job, std::string_view line) {
     std::string& registration = job.record.Kyrkobokf;
     registration += ' ';
     registration.append(line);
     job.RegistrationMark = job.EntryLineIndex;
 }
 
-[[gnu::noinline]] void StartRegistration(ReaderState& job, std::string_view line) {
+VOK_OUT_OF_LINE void StartRegistration(ReaderState& job, std::string_view line) {
     job.record.Kyrkobokf.assign(line);
     job.CensusSearchedTo = 0;
     job.RegistrationMark = job.EntryLineIndex;
 }
 
-[[gnu::noinline]] void ReadSourceLine(ReaderState& job, std::string_view line, RecordSink& sink) {
+VOK_OUT_OF_LINE void ReadSourceLine(ReaderState& job, std::string_view line, RecordSink& sink) {
     job.record.Kalla.assign(line);
     WriteRecord(job, sink);
 }
