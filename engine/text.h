@@ -220,6 +220,8 @@ inline std::size_t InStr(std::size_t start, std::string_view text, std::string_v
 }
 
 inline std::string_view Trim(std::string_view text) {
+    // Nearly every text trimmed has no space at either end, which two bytes tell.
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') return text;
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     std::size_t last = text.find_last_not_of(' ');
