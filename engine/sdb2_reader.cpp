@@ -2,7 +2,9 @@
 #include "sdb2_reader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "out_of_line.h"
@@ -91,6 +93,16 @@ void SplitCensusRegistration(ReaderState& job) {
     job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
+// Both dates are nearly always 'yyyy-mm-dd': compared as ten bytes, which needs no call, where
+// texts of any length are compared with one.
+bool SameDate(const std::string& date, const std::string& other) {
+    constexpr std::size_t kDateSize = 10;
+    if (date.size() == kDateSize && other.size() == kDateSize) {
+        return std::memcmp(date.data(), other.data(), kDateSize) == 0;
+    }
+    return date == other;
+}
+
 VOK_OUT_OF_LINE void ReadBirthLine(ReaderState& job, std::string_view line) {
     DeathRecord& record = job.record;
     if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
@@ -99,7 +111,8 @@ VOK_OUT_OF_LINE void ReadBirthLine(ReaderState& job, std::string_view line) {
     std::string_view dateText = SplitBirthPlace(Trim(Mid(line, 5)), record);
     NormaliseReportDateInto(record.Foddat, dateText);
     // The marker goes in front of Kommentar; it is put there when the record is written.
-    if (!record.Foddat.empty() && record.Foddat != job.PersonnrDate) AddOne(job.PendingDateMarkers);
+    if (!record.Foddat.empty() && !SameDate(record.Foddat, job.PersonnrDate))
+        AddOne(job.PendingDateMarkers);
 }
 
 // Counts the line within its entry. An entry may run past what the 16-bit counters hold (a
