@@ -56,6 +56,21 @@ std::size_t FindLetterPair(std::string_view text, std::size_t from, char first, 
             _mm_and_si128(_mm_cmpeq_epi8(here, firsts), _mm_cmpeq_epi8(next, seconds))));
         if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
     }
+    // The last places, fewer than sixteen: the sixteen places that end the text, those before i
+    // masked off, rather than a byte at a time, where the text holds them.
+    if (i + 1 < text.size() && text.size() >= 17) {
+        const std::size_t base = text.size() - 17;
+        const char* at = text.data() + base;
+        const __m128i here =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
+        const __m128i next =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                               _mm_cmpeq_epi8(here, firsts), _mm_cmpeq_epi8(next, seconds)))) >>
+                           (i - base);
+        return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found))
+                          : std::string_view::npos;
+    }
 #endif
     // The last places, fewer than sixteen (or all of them without SSE2).
     return FindLetterPairPlain(text, i, first, second);

@@ -1,6 +1,8 @@
 // Line cleaning and field normalisation shared by both report readers.
 #include "report_fields.h"
 
+#include "byte_search.h"
+#include "out_of_line.h"
 #include "text.h"
 
 namespace vok {
@@ -10,22 +12,6 @@ namespace {
 constexpr bool IsLineControl(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The searches of a line's fields, which find what they look for within a few bytes: a plain loop
-// costs less there than the call to the library's search that std::string_view::find makes.
-constexpr std::size_t FindByte(std::string_view text, char c) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == c) return i;
-    }
-    return std::string_view::npos;
-}
-
-constexpr std::size_t FindPair(std::string_view text, char a, char b) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == a && text[i + 1] == b) return i;
-    }
-    return std::string_view::npos;
-}
 
 // A day or month that is not a number shows as "?"; a single digit gets its leading zero.
 void AppendDatePart(std::string& target, std::string_view part) {
@@ -104,9 +90,11 @@ bool detail::IsNumericTextInGeneral(std::string_view text) {
     return digitSeen;
 }
 
-void NormaliseReportDateInto(std::string& target, std::string_view date) {
-    if (AssignCommonDate(target, date)) return;
+namespace {
 
+// The rules for every date's shape. Out of line, so that the common date, which never needs
+// them, pays for none of the registers they take.
+VOK_OUT_OF_LINE void NormaliseReportDateInGeneral(std::string& target, std::string_view date) {
     std::size_t space = InStr(date, " ");
     if (space == 0) {
         target.assign(date);
@@ -125,6 +113,12 @@ void NormaliseReportDateInto(std::string& target, std::string_view date) {
     AppendDatePart(target, Trim(Mid(head, slash + 1)));
     target += '-';
     AppendDatePart(target, Trim(Left(head, slash - 1)));
+}
+
+}  // namespace
+
+void NormaliseReportDateInto(std::string& target, std::string_view date) {
+    if (!AssignCommonDate(target, date)) NormaliseReportDateInGeneral(target, date);
 }
 
 std::string NormaliseReportDate(std::string_view date) {
@@ -161,7 +155,7 @@ std::string NormalisePostcode(std::string_view postnr) {
 }
 
 void SplitName(std::string_view line, DeathRecord& record) {
-    const std::size_t comma = FindByte(line, ',');
+    const std::size_t comma = FindByteInField(line, ',');
     if (comma == std::string_view::npos) {
         record.Efternamn.assign(Trim(line));
         return;
@@ -171,7 +165,7 @@ void SplitName(std::string_view line, DeathRecord& record) {
 }
 
 std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
-    const std::size_t place = FindPair(text, ' ', 'i');
+    const std::size_t place = FindPairInField(text, ' ', 'i');
     if (place == std::string_view::npos) {
         // No " i": the date is taken as eight characters wide, whatever it looks like.
         record.Fodort.assign(Trim(Mid(text, 9)));
@@ -181,39 +175,82 @@ std::string_view SplitBirthPlace(std::string_view text, DeathRecord& record) {
     return Trim(text.substr(0, place));
 }
 
+namespace {
+
+// A postal line cut into its parts: the code, in one group or two ('123 45'), and the town; a
+// line without a space is a town alone, and a code that is no number has no town.
+struct PostalParts {
+    std::string_view code;
+    std::string_view secondGroup;
+    std::string_view town;
+    bool hasCode = false;
+    bool hasTown = false;
+};
+
+PostalParts CutPostalLine(std::string_view line) {
+    PostalParts parts;
+    const std::size_t space = FindByteInField(line, ' ');
+    if (space == std::string_view::npos) {
+        parts.town = line;
+        parts.hasTown = true;
+        return parts;
+    }
+    // What stands before the first space holds no space to trim; nor does the token below.
+    parts.code = line.substr(0, space);
+    parts.hasCode = true;
+    if (!IsNumericText(parts.code)) return parts;
+
+    // The code may be printed in two groups, '123 45': take one more numeric token when a
+    // town follows it.
+    std::string_view rest = Trim(line.substr(space + 1));
+    const std::size_t nextSpace = FindByteInField(rest, ' ');
+    if (nextSpace != std::string_view::npos) {
+        const std::string_view token = rest.substr(0, nextSpace);
+        if (IsNumericText(token)) {
+            parts.secondGroup = token;
+            rest = Trim(rest.substr(nextSpace + 1));
+        }
+    }
+    parts.town = rest;
+    parts.hasTown = true;
+    return parts;
+}
+
+}  // namespace
+
 void ApplyAddressLine(std::string_view line, DeathRecord& record) {
     if (!IsNumericText(Left(line, 3))) {
         record.Adress.assign(line);
         return;
     }
-    SplitPostalLine(line, record);
+    const PostalParts parts = CutPostalLine(line);
+    if (parts.hasTown) record.Ort.assign(parts.town);
+    if (!parts.hasCode) {
+        record.Postnr.clear();
+        return;
+    }
+    // Nearly every code has five characters, in one group or two: it is put together as
+    // 'abc de' at once, in one copy of a fixed length, which the general steps below give too.
+    const std::size_t first = parts.code.size();
+    if (first + parts.secondGroup.size() == 5) {
+        char joined[6];
+        for (std::size_t i = 0; i < 5; ++i) {
+            joined[i < 3 ? i : i + 1] = i < first ? parts.code[i] : parts.secondGroup[i - first];
+        }
+        joined[3] = ' ';
+        record.Postnr.assign(joined, sizeof joined);
+        return;
+    }
+    record.Postnr.assign(parts.code);
+    record.Postnr.append(parts.secondGroup);
     NormalisePostcodeInPlace(record.Postnr);
 }
 
 void SplitPostalLine(std::string_view line, DeathRecord& record) {
-    const std::size_t space = FindByte(line, ' ');
-    if (space == std::string_view::npos) {
-        record.Ort.assign(line);
-        record.Postnr.clear();
-        return;
-    }
-    // What stands before the first space holds no space to trim; nor does the token below.
-    const std::string_view code = line.substr(0, space);
-    record.Postnr.assign(code);
-    if (!IsNumericText(code)) return;
-
-    // The code may be printed in two groups, '123 45': take one more numeric token when a
-    // town follows it.
-    std::string_view rest = Trim(line.substr(space + 1));
-    const std::size_t nextSpace = FindByte(rest, ' ');
-    if (nextSpace != std::string_view::npos) {
-        const std::string_view token = rest.substr(0, nextSpace);
-        if (IsNumericText(token)) {
-            record.Postnr.append(token);
-            rest = Trim(rest.substr(nextSpace + 1));
-        }
-    }
-    record.Ort.assign(rest);
+    const PostalParts parts = CutPostalLine(line);
+    if (parts.hasTown) record.Ort.assign(parts.town);
+    record.Postnr.assign(parts.code);
+    record.Postnr.append(parts.secondGroup);
 }
 
 void PutDateMarkersInFront(std::string& kommentar, int count) {

@@ -39,11 +39,19 @@ bool IsNumericTextInGeneral(std::string_view text);
 }  // namespace detail
 
 // An optional sign, digits and at most one decimal point ("." or ","), surrounding spaces ignored.
-// Asked of every postal line, whose texts are nearly always digits alone: those are told here.
+// Asked of every address line, whose texts are nearly always digits alone or a street's name:
+// both are told here, a text that opens with no digit, space, sign or separator being no number.
 inline bool IsNumericText(std::string_view text) {
     std::size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    return (digits > 0 && digits == text.size()) || detail::IsNumericTextInGeneral(text);
+    if (digits > 0 && digits == text.size()) return true;
+    if (digits == 0 && !text.empty()) {
+        const char first = text.front();
+        if (first != ' ' && first != '+' && first != '-' && first != '.' && first != ',') {
+            return false;
+        }
+    }
+    return detail::IsNumericTextInGeneral(text);
 }
 
 // 'day/month year' to 'year-mm-dd'; other shapes as the rules give them.

@@ -32,8 +32,11 @@ bool IsBirthLine(std::string_view line) {
     return HasLoweredAt(line, 1, "f") && HasLoweredAt(line, 3, "dd");
 }
 
+constexpr std::string_view kCensusMark = "skr";
+static_assert(IsLoweredAsciiWord(kCensusMark));
+
 bool IsCensusLine(std::string_view line) {
-    return StartsWithLowered(line, "mant") && InStrIgnoringCase(line, "skr") != 0;
+    return StartsWithLowered(line, "mant") && InStrIgnoringCaseAscii(line, kCensusMark) != 0;
 }
 
 bool IsParishLine(std::string_view line) { return StartsWithLowered(line, "kyrkobokf."); }

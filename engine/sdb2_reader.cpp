@@ -2,9 +2,12 @@
 #include "sdb2_reader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
+#include "out_of_line.h"
 #include "report_fields.h"
 #include "text.h"
 
@@ -46,6 +49,7 @@ constexpr Keyword kSourcesHeading{
     "llor:"};
 
 constexpr std::string_view kCensusWord = "mantalsskriven";
+static_assert(IsLoweredAsciiWord(kCensusWord));
 
 bool BeginsWithEitherSpelling(std::string_view line, const Keyword& keyword) {
     return StartsWithLowered(line, keyword.windows) || StartsWithLowered(line, keyword.dos);
@@ -76,7 +80,7 @@ void SplitCensusRegistration(ReaderState& job) {
     const std::size_t overlap = kCensusWord.size() - 1;
     const std::size_t from = job.CensusSearchedTo > overlap ? job.CensusSearchedTo - overlap : 0;
     const std::size_t found =
-        InStrIgnoringCase(std::string_view(record.Kyrkobokf).substr(from), kCensusWord);
+        InStrIgnoringCaseAscii(std::string_view(record.Kyrkobokf).substr(from), kCensusWord);
     // Without the word there is nothing to take out. A census text that an earlier birth line
     // of the entry took out is kept rather than wiped.
     if (found == 0) {
@@ -89,7 +93,17 @@ void SplitCensusRegistration(ReaderState& job) {
     job.CensusSearchedTo = record.Kyrkobokf.size();  // the first word was there: none before it
 }
 
-void ReadBirthLine(ReaderState& job, std::string_view line) {
+// Both dates are nearly always 'yyyy-mm-dd': compared as ten bytes, which needs no call, where
+// texts of any length are compared with one.
+bool SameDate(const std::string& date, const std::string& other) {
+    constexpr std::size_t kDateSize = 10;
+    if (date.size() == kDateSize && other.size() == kDateSize) {
+        return std::memcmp(date.data(), other.data(), kDateSize) == 0;
+    }
+    return date == other;
+}
+
+VOK_OUT_OF_LINE void ReadBirthLine(ReaderState& job, std::string_view line) {
     DeathRecord& record = job.record;
     if (!record.Kyrkobokf.empty()) SplitCensusRegistration(job);
     job.RegistrationMark = 0;
@@ -97,7 +111,8 @@ void ReadBirthLine(ReaderState& job, std::string_view line) {
     std::string_view dateText = SplitBirthPlace(Trim(Mid(line, 5)), record);
     NormaliseReportDateInto(record.Foddat, dateText);
     // The marker goes in front of Kommentar; it is put there when the record is written.
-    if (!record.Foddat.empty() && record.Foddat != job.PersonnrDate) AddOne(job.PendingDateMarkers);
+    if (!record.Foddat.empty() && !SameDate(record.Foddat, job.PersonnrDate))
+        AddOne(job.PendingDateMarkers);
 }
 
 // Counts the line within its entry. An entry may run past what the 16-bit counters hold (a
@@ -120,29 +135,53 @@ void CountEntryLine(ReaderState& job) {
     AddOne(job.EntryLineIndex);
 }
 
+// What the rules do, each out of line: the line's test picks one of them, and most lines end
+// in the tests, which then need none of the registers that these bodies take in and out.
+VOK_OUT_OF_LINE void ReadIdentityLine(ReaderState& job, std::string_view line) {
+    job.record.Personnr.assign(line);
+    AddOne(job.RecordCounter);
+    BirthDateFromPersonnrInto(job.PersonnrDate, line);
+}
+
+VOK_OUT_OF_LINE void ReadDeathLine(ReaderState& job, std::string_view line) {
+    NormaliseReportDateInto(job.record.Doddat, Trim(Mid(line, 4)));
+    job.RegistrationMark = 0;
+}
+
+// The registration text runs on until a death or birth line.
+VOK_OUT_OF_LINE void ContinueRegistration(ReaderState& job, std::string_view line) {
+    std::string& registration = job.record.Kyrkobokf;
+    registration += ' ';
+    registration.append(line);
+    job.RegistrationMark = job.EntryLineIndex;
+}
+
+VOK_OUT_OF_LINE void StartRegistration(ReaderState& job, std::string_view line) {
+    job.record.Kyrkobokf.assign(line);
+    job.CensusSearchedTo = 0;
+    job.RegistrationMark = job.EntryLineIndex;
+}
+
+VOK_OUT_OF_LINE void ReadSourceLine(ReaderState& job, std::string_view line, RecordSink& sink) {
+    job.record.Kalla.assign(line);
+    WriteRecord(job, sink);
+}
+
 // The rules in their fixed order; the first whose test the line meets is applied.
 void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     DeathRecord& record = job.record;
     const int n = job.EntryLineIndex;
 
     if (n == 1) {
-        record.Personnr.assign(line);
-        AddOne(job.RecordCounter);
-        BirthDateFromPersonnrInto(job.PersonnrDate, line);
+        ReadIdentityLine(job, line);
     } else if (BeginsWith(line, kDeath)) {
-        NormaliseReportDateInto(record.Doddat, Trim(Mid(line, 4)));
-        job.RegistrationMark = 0;
+        ReadDeathLine(job, line);
     } else if (BeginsWith(line, kBirth)) {
         ReadBirthLine(job, line);
     } else if (job.RegistrationMark > 0 && n > job.RegistrationMark) {
-        // The registration text runs on until a death or birth line.
-        record.Kyrkobokf += ' ';
-        record.Kyrkobokf.append(line);
-        job.RegistrationMark = job.EntryLineIndex;
+        ContinueRegistration(job, line);
     } else if (BeginsWith(line, kParishRegistration) || BeginsWith(line, kCivilRegistration)) {
-        record.Kyrkobokf.assign(line);
-        job.CensusSearchedTo = 0;
-        job.RegistrationMark = job.EntryLineIndex;
+        StartRegistration(job, line);
     } else if (n == 2) {
         SplitName(line, record);
     } else if (n == 3 || n == 4) {
@@ -150,8 +189,7 @@ void ApplyRule(ReaderState& job, std::string_view line, RecordSink& sink) {
     } else if (BeginsWith(line, kSourcesHeading)) {
         job.SourceHeaderIndex = job.EntryLineIndex;
     } else if (n == job.SourceHeaderIndex + 1) {
-        record.Kalla.assign(line);
-        WriteRecord(job, sink);
+        ReadSourceLine(job, line, sink);
     } else {
         AppendComment(job, line);
     }

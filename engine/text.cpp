@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "byte_search.h"
@@ -34,6 +35,48 @@ std::size_t InStrIgnoringCase(std::string_view text, std::string_view loweredNee
     for (std::size_t offset = FindEitherByte(text, 0, lower, upper); offset <= last;
          offset = FindEitherByte(text, offset + 1, lower, upper)) {
         if (StartsWithLowered(text.substr(offset), loweredNeedle)) return offset + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+std::uint64_t EightBytesAt(const char* at) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// Whether text, at least as long as word, opens with word in either case.
+bool OpensWithAsciiWord(std::string_view text, std::string_view word) {
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020u;
+    std::size_t i = 0;
+    for (; i + 8 <= word.size(); i += 8) {
+        if ((EightBytesAt(text.data() + i) | kCaseBits) != EightBytesAt(word.data() + i)) {
+            return false;
+        }
+    }
+    if (i == word.size()) return true;
+    // The last bytes, fewer than eight: the eight that end the word, where it has them.
+    if (word.size() >= 8) {
+        const std::size_t last = word.size() - 8;
+        return (EightBytesAt(text.data() + last) | kCaseBits) == EightBytesAt(word.data() + last);
+    }
+    for (; i < word.size(); ++i) {
+        if ((text[i] | 0x20) != word[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t InStrIgnoringCaseAscii(std::string_view text, std::string_view loweredWord) {
+    if (loweredWord.size() > text.size()) return 0;
+    const std::size_t last = text.size() - loweredWord.size();
+    for (std::size_t offset = FindLetterPair(text, 0, loweredWord[0], loweredWord[1]);
+         offset <= last;
+         offset = FindLetterPair(text, offset + 1, loweredWord[0], loweredWord[1])) {
+        if (OpensWithAsciiWord(text.substr(offset), loweredWord)) return offset + 1;
     }
     return 0;
 }

@@ -28,6 +28,18 @@ std::size_t InStr(std::size_t start, std::string_view text,
 // Like InStr, with the text lower-cased as it is compared; needle must be lower case already.
 std::size_t InStrIgnoringCase(std::string_view text, std::string_view loweredNeedle);
 
+// True for a word of lower-case ASCII letters, two or more: the words the search below takes.
+constexpr bool IsLoweredAsciiWord(std::string_view word) {
+    if (word.size() < 2) return false;
+    for (char c : word) {
+        if (c < 'a' || c > 'z') return false;
+    }
+    return true;
+}
+// As InStrIgnoringCase, for a word that IsLoweredAsciiWord: its letters are those whose two
+// forms differ in the bit 0x20 alone, so a place is compared with the word eight bytes at a time.
+std::size_t InStrIgnoringCaseAscii(std::string_view text, std::string_view loweredWord);
+
 // Removes spaces (code 32) only; TAB and the other control characters stay.
 std::string_view Trim(std::string_view text);
 
@@ -208,6 +220,8 @@ inline std::size_t InStr(std::size_t start, std::string_view text, std::string_v
 }
 
 inline std::string_view Trim(std::string_view text) {
+    // Nearly every text trimmed has no space at either end, which two bytes tell.
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') return text;
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     std::size_t last = text.find_last_not_of(' ');

@@ -110,5 +110,42 @@ TEST(FindLetterPair, TakesNoOtherByteForALetter) {
     EXPECT_EQ(FindLetterPair({}, 0, 'm', 'a'), std::string_view::npos);
 }
 
+// Every length over a few eight-byte steps, the byte or pair at every place, alone, with a
+// second one after it, or split across the text's end; bytes near the sought ones (the byte
+// with its top bit, the byte before and after) everywhere else.
+TEST(FindInField, AgreesWithThePlainSearchAtEveryLengthAndPlace) {
+    const char fillers[] = {'\xAC', '+', '-', ' ', 'h', 'j', '\0', '\x80'};
+    char buffer[40];
+    for (std::size_t length = 0; length <= 30; ++length) {
+        for (std::size_t place = 0; place <= length + 1; ++place) {
+            for (const bool second : {false, true}) {
+                for (std::size_t i = 0; i < sizeof buffer; ++i) {
+                    buffer[i] = fillers[(i * 5 + length) % sizeof fillers];
+                }
+                if (place < sizeof buffer) buffer[place] = ',';
+                if (place + 1 < sizeof buffer) buffer[place + 1] = 'i';
+                buffer[place == 0 ? 1 : place - 1] = ' ';
+                if (second && place + 4 < sizeof buffer) {
+                    buffer[place + 3] = ',';
+                    buffer[place + 4] = 'i';
+                }
+                const std::string_view text(buffer, length);
+                for (const char c : {',', ' ', 'i', '\xAC', '\0'}) {
+                    ASSERT_EQ(FindByteInField(text, c), FindByteInFieldPlain(text, c))
+                        << "length " << length << " place " << place << " byte " << int(c);
+                }
+                for (const char a : {',', ' ', '\x80'}) {
+                    ASSERT_EQ(FindPairInField(text, a, 'i'), FindPairInFieldPlain(text, a, 'i'))
+                        << "length " << length << " place " << place << " byte " << int(a);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(FindByteInField("Andersson, Anna", ','), 9u);
+    EXPECT_EQ(FindPairInField("5/3 1950 i Ume", ' ', 'i'), 8u);
+    EXPECT_EQ(FindPairInField("5/3 1950 I Ume i", ' ', 'i'), 14u);
+    EXPECT_EQ(FindByteInField("Vanersborg", ' '), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace vok

@@ -76,6 +76,18 @@ TEST(IsNumericText, SignDigitsAndOneSeparator) {
     }
 }
 
+TEST(IsNumericText, TheQuickAnswersAgreeWithTheGeneralRuleForEveryOpeningByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char first = static_cast<char>(byte);
+        for (const std::string& rest : {std::string(), std::string("5"), std::string("5 "),
+                                        std::string(" 5"), std::string("A")}) {
+            const std::string text = first + rest;
+            EXPECT_EQ(IsNumericText(text), detail::IsNumericTextInGeneral(text))
+                << "byte " << byte << " then '" << rest << "'";
+        }
+    }
+}
+
 TEST(NormaliseReportDate, DayMonthYearAndTheOddShapes) {
     struct Case {
         std::string date;
@@ -233,6 +245,15 @@ TEST(ApplyAddressLine, StreetOrPostalLine) {
         {test::Cp1252("123 Umeå Norra"), "a", "123", test::Cp1252("Umeå Norra")},
         {test::Cp1252("Gärdet"), test::Cp1252("Gärdet"), "p", "o"},
         {"12", "a", "", "12"},
+        // Five characters however the groups split them, and the widths beside five, which are
+        // left as printed.
+        {test::Cp1252("1234 5 Umeå"), "a", "123 45", test::Cp1252("Umeå")},
+        {test::Cp1252("12 345 Umeå"), "a", "123 45", test::Cp1252("Umeå")},
+        {test::Cp1252("12.45 Umeå"), "a", "12. 45", test::Cp1252("Umeå")},
+        {test::Cp1252("+1234 Umeå"), "a", "+12 34", test::Cp1252("Umeå")},
+        {test::Cp1252("123 4 Umeå"), "a", "1234", test::Cp1252("Umeå")},
+        {test::Cp1252("1234 56 Umeå"), "a", "123456", test::Cp1252("Umeå")},
+        {"123 45 ", "a", "123", "45"},
     };
     for (const Case& c : cases) {
         DeathRecord record;

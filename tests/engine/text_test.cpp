@@ -56,6 +56,31 @@ TEST(TextPositions, SearchIsCaseSensitiveUnlessAskedOtherwise) {
     EXPECT_EQ(InStrIgnoringCase("", "a"), 0u);
 }
 
+// The search for ASCII words gives what the general one gives: every byte put in every place of
+// the word, for words from two letters to past two of its eight-byte steps, found or missed.
+TEST(TextPositions, AsciiWordSearchAgreesWithTheGeneralSearch) {
+    const std::string letters = "mantalsskrivenabcdefg";
+    for (std::size_t length = 2; length <= letters.size(); ++length) {
+        const std::string word = letters.substr(0, length);
+        ASSERT_TRUE(IsLoweredAsciiWord(word));
+        for (std::size_t place = 0; place < length; ++place) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = "xM" + word + "y";
+                text[2 + place] = static_cast<char>(byte);
+                for (const std::string_view piece :
+                     {std::string_view(text), std::string_view(text).substr(1),
+                      std::string_view(text).substr(0, text.size() - 2)}) {
+                    ASSERT_EQ(InStrIgnoringCaseAscii(piece, word), InStrIgnoringCase(piece, word))
+                        << "word " << word << " place " << place << " byte " << byte;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(IsLoweredAsciiWord("m"));
+    EXPECT_FALSE(IsLoweredAsciiWord("mAntal"));
+    EXPECT_FALSE(IsLoweredAsciiWord("k\xE4lla"));
+}
+
 TEST(TextTrim, RemovesSpacesOnly) {
     EXPECT_EQ(Trim("  Per  "), "Per");
     EXPECT_EQ(Trim("   "), "");
