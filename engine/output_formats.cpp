@@ -9,6 +9,7 @@
 #include "capitalise_words.h"
 #include "gedcom.h"
 #include "report_fields.h"
+#include "unroll.h"
 
 namespace vok {
 
@@ -26,8 +27,8 @@ void WriteTableRow(LineWriter& table, const DeathRecord& record) {
     for (const std::string* field : fields) size += field->size();
     // Room for the last field's 16 bytes too, of which only its own stay.
     const bool written = table.WriteInBlock(size, kShortField, [&fields](char* to) {
-    // Unrolled, the fields are at fixed places in the record: no array of them is walked.
-#pragma GCC unroll 13
+        // Unrolled, the fields are at fixed places in the record: no array of them is walked.
+        VOK_UNROLL(13)
         for (const std::string* field : fields) {
             to = PutField(to, *field);
             *to++ = kTableSeparator;
@@ -104,7 +105,7 @@ void WriteExportLine(LineWriter& writer, ReportVersion version, const DeathRecor
     }
     const bool written = writer.WriteInBlock(size, kShortField, [&](char* to) {
         *to++ = kExportSeparator;
-#pragma GCC unroll 17
+        VOK_UNROLL(17)
         for (const ExportColumn& column : kExportColumns) {
             if (column.field != nullptr) {
                 const std::string& field = record.*column.field;
@@ -142,7 +143,7 @@ void WriteNotesLine(LineWriter& writer, const DeathRecord& record, std::int32_t 
     for (const LabelledField& part : kNotes)
         size += part.label.size() + (record.*part.field).size();
     const bool written = writer.WriteInBlock(size, kShortField, [&record](char* to) {
-#pragma GCC unroll 7
+        VOK_UNROLL(7)
         for (const LabelledField& part : kNotes) {
             std::memcpy(to, part.label.data(), part.label.size());
             to = PutField(to + part.label.size(), record.*part.field);
