@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -46,6 +47,14 @@ std::uint64_t FirstBytes(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
+// Marks the line ends of a block's first size bytes in bits, a word for every 64 bytes.
+void MarkLineEnds(const IoBlock& block, std::size_t size, char lineEnd, std::uint64_t* bits) {
+    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut at size.
+    for (std::size_t piece = 0; piece < size; piece += 64) {
+        bits[piece / 64] = LineEndsIn(block.bytes + piece, lineEnd) & FirstBytes(size - piece);
+    }
+}
+
 }  // namespace
 
 LineEnds LineEndsOf(std::string_view report) {
@@ -53,36 +62,89 @@ LineEnds LineEndsOf(std::string_view report) {
                                                                   : LineEnds::CarriageReturn;
 }
 
-LineReader::LineReader(ByteSource source)
+LineReader::LineReader(ByteSource source, Source where)
     : source_(std::move(source)),
       block_(std::make_unique_for_overwrite<IoBlock>()),
-      lineEndBits_(std::make_unique_for_overwrite<std::uint64_t[]>(kPieces)) {
+      lineEndBits_(std::make_unique_for_overwrite<std::uint64_t[]>(kPieces)),
+      where_(where) {
     if (!source_) exhausted_ = true;
 }
+
+LineReader::~LineReader() { alongside_.Stop(); }
 
 void LineReader::SetLineEnds(LineEnds ends) {
     lineEnd_ = ends == LineEnds::LineFeed ? kLineFeed : kCarriageReturn;
     pairsWithLineFeed_ = ends == LineEnds::CarriageReturn;
-    MarkLineEnds();
+    MarkLineEnds(*block_, end_, lineEnd_, lineEndBits_.get());
     FindLineEndsFrom(begin_);
 }
 
 bool LineReader::Fill() {
     if (exhausted_) return false;
     begin_ = 0;
-    // A source that claims more than it was given room for is taken at its capacity.
-    end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
+    if (alongside_.Started()) {
+        TakeFilledBlock();
+    } else {
+        // A source that claims more than it was given room for is taken at its capacity.
+        end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
+        MarkLineEnds(*block_, end_, lineEnd_, lineEndBits_.get());
+        readHere_ += end_;
+        if (end_ > 0 && where_ == Source::Alongside && readHere_ >= kBlockSize) {
+            StartReadingAlongside();
+        }
+    }
     if (end_ == 0) exhausted_ = true;
-    MarkLineEnds();
     FindLineEndsFrom(0);
     return end_ > 0;
 }
 
-void LineReader::MarkLineEnds() {
-    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut at end_.
-    for (std::size_t piece = 0; piece < end_; piece += kPiece) {
-        lineEndBits_[piece / kPiece] =
-            LineEndsIn(block_->bytes + piece, lineEnd_) & FirstBytes(end_ - piece);
+void LineReader::StartReadingAlongside() {
+    // Without the memory for the blocks or a thread to be had, the reading stays on this thread.
+    try {
+        for (FilledBlock& filled : ahead_) {
+            filled.block = std::make_unique_for_overwrite<IoBlock>();
+            filled.lineEndBits = std::make_unique_for_overwrite<std::uint64_t[]>(kPieces);
+        }
+        if (!alongside_.Start([this](std::size_t slot) { FillAlongside(ahead_[slot]); },
+                              kBlocksAhead)) {
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Every block is handed over to be filled, in the order the caller takes them back.
+    for (std::size_t i = 0; i < kBlocksAhead; ++i) alongside_.HandOver([](std::size_t) {
+        return true;
+    });
+}
+
+void LineReader::FillAlongside(FilledBlock& filled) {
+    filled.size = 0;
+    if (sourceEnded_) return;
+    try {
+        filled.size = std::min(source_(filled.block->bytes, kBlockSize), kBlockSize);
+    } catch (...) {
+        filled.thrown = std::current_exception();
+    }
+    if (filled.size == 0) sourceEnded_ = true;
+    MarkLineEnds(*filled.block, filled.size, lineEnd_, filled.lineEndBits.get());
+}
+
+void LineReader::TakeFilledBlock() {
+    std::exception_ptr thrown;
+    // The oldest block handed over is the first free one: its bytes change places with those
+    // read, and it goes back to be filled again while the source gives more.
+    alongside_.HandOver([&](std::size_t slot) {
+        FilledBlock& filled = ahead_[slot];
+        std::swap(block_, filled.block);
+        std::swap(lineEndBits_, filled.lineEndBits);
+        end_ = filled.size;
+        thrown = std::exchange(filled.thrown, nullptr);
+        return end_ > 0;
+    });
+    if (thrown) {
+        exhausted_ = true;
+        std::rethrow_exception(thrown);
     }
 }
 
