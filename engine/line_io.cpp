@@ -113,9 +113,8 @@ void LineReader::StartReadingAlongside() {
         return;
     }
     // Every block is handed over to be filled, in the order the caller takes them back.
-    for (std::size_t i = 0; i < kBlocksAhead; ++i) alongside_.HandOver([](std::size_t) {
-        return true;
-    });
+    for (std::size_t i = 0; i < kBlocksAhead; ++i)
+        alongside_.HandOver([](std::size_t) { return true; });
 }
 
 void LineReader::FillAlongside(FilledBlock& filled) {
