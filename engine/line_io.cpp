@@ -23,6 +23,7 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+constexpr std::size_t kPiece = 64;  // bytes looked at together for line ends
 
 // A bit for every line end among the 64 bytes from bytes on (which must be 16-byte aligned),
 // the first byte's bit lowest.
@@ -47,15 +48,36 @@ std::uint64_t FirstBytes(std::size_t count) {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// Marks the line ends of a block's first size bytes in bits, a word for every 64 bytes.
-void MarkLineEnds(const IoBlock& block, std::size_t size, char lineEnd, std::uint64_t* bits) {
-    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut at size.
-    for (std::size_t piece = 0; piece < size; piece += 64) {
-        bits[piece / 64] = LineEndsIn(block.bytes + piece, lineEnd) & FirstBytes(size - piece);
-    }
-}
-
 }  // namespace
+
+std::size_t LineReader::ListLineEnds(const IoBlock& block, std::size_t size, char lineEnd,
+                                     bool pairs, std::uint32_t* ends) {
+    if (size < 2) return 0;
+    const std::size_t listedBefore = size - 1;  // the last byte's next is not in the block
+    std::size_t count = 0;
+    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut.
+    for (std::size_t piece = 0; piece < listedBefore; piece += kPiece) {
+        std::uint64_t found =
+            LineEndsIn(block.bytes + piece, lineEnd) & FirstBytes(listedBefore - piece);
+        if (found == 0) continue;
+        // A bit for every byte an LF follows: the piece's LFs and the next piece's first byte,
+        // one place down.
+        std::uint64_t lineFeedNext = 0;
+        if (pairs) {
+            const bool nextOpensWithLineFeed =
+                piece + kPiece < size && block.bytes[piece + kPiece] == kLineFeed;
+            lineFeedNext = LineEndsIn(block.bytes + piece, kLineFeed) >> 1 |
+                           std::uint64_t{nextOpensWithLineFeed} << 63;
+        }
+        do {
+            const auto at = static_cast<unsigned>(std::countr_zero(found));
+            ends[count++] =
+                static_cast<std::uint32_t>(LineEndAt(piece + at, ((lineFeedNext >> at) & 1) != 0));
+            found &= found - 1;
+        } while (found != 0);
+    }
+    return count;
+}
 
 LineEnds LineEndsOf(std::string_view report) {
     return report.find(kCarriageReturn) == std::string_view::npos ? LineEnds::LineFeed
@@ -65,7 +87,7 @@ LineEnds LineEndsOf(std::string_view report) {
 LineReader::LineReader(ByteSource source, Source where)
     : source_(std::move(source)),
       block_(std::make_unique_for_overwrite<IoBlock>()),
-      lineEndBits_(std::make_unique_for_overwrite<std::uint64_t[]>(kPieces)),
+      lineEnds_(std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize)),
       where_(where) {
     if (!source_) exhausted_ = true;
 }
@@ -75,7 +97,8 @@ LineReader::~LineReader() { alongside_.Stop(); }
 void LineReader::SetLineEnds(LineEnds ends) {
     lineEnd_ = ends == LineEnds::LineFeed ? kLineFeed : kCarriageReturn;
     pairsWithLineFeed_ = ends == LineEnds::CarriageReturn;
-    MarkLineEnds(*block_, end_, lineEnd_, lineEndBits_.get());
+    lineEndCount_ = ListLineEnds(*block_, end_, lineEnd_, pairsWithLineFeed_, lineEnds_.get());
+    nextLineEnd_ = 0;
     FindLineEndsFrom(begin_);
 }
 
@@ -87,14 +110,14 @@ bool LineReader::Fill() {
     } else {
         // A source that claims more than it was given room for is taken at its capacity.
         end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
-        MarkLineEnds(*block_, end_, lineEnd_, lineEndBits_.get());
+        lineEndCount_ = ListLineEnds(*block_, end_, lineEnd_, pairsWithLineFeed_, lineEnds_.get());
         readHere_ += end_;
         if (end_ > 0 && where_ == Source::Alongside && readHere_ >= kBlockSize) {
             StartReadingAlongside();
         }
     }
     if (end_ == 0) exhausted_ = true;
-    FindLineEndsFrom(0);
+    nextLineEnd_ = 0;
     return end_ > 0;
 }
 
@@ -103,7 +126,7 @@ void LineReader::StartReadingAlongside() {
     try {
         for (FilledBlock& filled : ahead_) {
             filled.block = std::make_unique_for_overwrite<IoBlock>();
-            filled.lineEndBits = std::make_unique_for_overwrite<std::uint64_t[]>(kPieces);
+            filled.lineEnds = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize);
         }
         if (!alongside_.Start([this](std::size_t slot) { FillAlongside(ahead_[slot]); },
                               kBlocksAhead)) {
@@ -126,7 +149,8 @@ void LineReader::FillAlongside(FilledBlock& filled) {
         filled.thrown = std::current_exception();
     }
     if (filled.size == 0) sourceEnded_ = true;
-    MarkLineEnds(*filled.block, filled.size, lineEnd_, filled.lineEndBits.get());
+    filled.lineEndCount = ListLineEnds(*filled.block, filled.size, lineEnd_, pairsWithLineFeed_,
+                                       filled.lineEnds.get());
 }
 
 void LineReader::TakeFilledBlock() {
@@ -136,7 +160,8 @@ void LineReader::TakeFilledBlock() {
     alongside_.HandOver([&](std::size_t slot) {
         FilledBlock& filled = ahead_[slot];
         std::swap(block_, filled.block);
-        std::swap(lineEndBits_, filled.lineEndBits);
+        std::swap(lineEnds_, filled.lineEnds);
+        lineEndCount_ = filled.lineEndCount;
         end_ = filled.size;
         thrown = std::exchange(filled.thrown, nullptr);
         return end_ > 0;
@@ -148,13 +173,8 @@ void LineReader::TakeFilledBlock() {
 }
 
 void LineReader::FindLineEndsFrom(std::size_t offset) {
-    if (offset >= end_) {
-        piece_ = end_;  // nothing left to look at
-        lineEnds_ = 0;
-        return;
-    }
-    piece_ = offset / kPiece * kPiece;
-    lineEnds_ = lineEndBits_[piece_ / kPiece] & ~FirstBytes(offset - piece_);
+    // Lines are read front to back: the ends passed lie right behind.
+    while (nextLineEnd_ < lineEndCount_ && EndOf(lineEnds_[nextLineEnd_]) < offset) ++nextLineEnd_;
 }
 
 bool LineReader::AtEndOfBlock() {

@@ -65,25 +65,27 @@ private:
     template <typename Take>
     void TakeLinesInsideBlock(Take& take);
     bool Fill();
-    // The line ends of a whole block are marked as it is filled, a bit for each, 64 bytes to a
-    // word: one pass that the compiler keeps in vector registers, cheaper than a search for each
-    // line's end, as lines are short. Reading a line then only takes the next bit.
-    static constexpr std::size_t kPiece = 64;
-    static constexpr std::size_t kPieces = kBlockSize / kPiece;
-    void FindLineEndsFrom(std::size_t offset);
-    bool FindLineEndsInNextPiece() {
-        if (piece_ + kPiece >= end_) return false;
-        piece_ += kPiece;
-        lineEnds_ = lineEndBits_[piece_ / kPiece];
-        return true;
+    // The line ends of a whole block are listed as it is filled, found 64 bytes at a time in
+    // vector registers: cheaper than a search for each line's end, as lines are short. Reading a
+    // line then only takes the next one listed, without a branch the processor could mistake.
+    // Only ends whose next byte is in the block too are listed, as a CR needs it to see whether
+    // an LF pairs with it; each as LineEndAt makes it.
+    static std::size_t LineEndAt(std::size_t end, bool pairedWithLineFeed) {
+        return end << 1 | static_cast<std::size_t>(pairedWithLineFeed);
     }
+    static std::size_t EndOf(std::uint32_t listed) { return listed >> 1; }
+    static std::size_t NextLineOf(std::uint32_t listed) { return (listed >> 1) + 1 + (listed & 1); }
+    static std::size_t ListLineEnds(const IoBlock& block, std::size_t size, char lineEnd,
+                                    bool pairs, std::uint32_t* ends);
+    void FindLineEndsFrom(std::size_t offset);
 
     // A block filled on the reading thread, its line ends marked. Its reading there takes the
     // kernel's copy of the report's bytes, their decoding and the marking off the caller's thread,
     // which the converting keeps busy; the blocks change places instead of being copied.
     struct FilledBlock {
         std::unique_ptr<IoBlock> block;
-        std::unique_ptr<std::uint64_t[]> lineEndBits;
+        std::unique_ptr<std::uint32_t[]> lineEnds;
+        std::size_t lineEndCount = 0;
         std::size_t size = 0;
         std::exception_ptr thrown;  // by the source there
     };
@@ -94,12 +96,11 @@ private:
 
     ByteSource source_;
     std::unique_ptr<IoBlock> block_;
-    std::unique_ptr<std::uint64_t[]> lineEndBits_;  // the block's line ends, none past end_
+    std::unique_ptr<std::uint32_t[]> lineEnds_;  // the block's line ends, as LineEndAt lists them
+    std::size_t lineEndCount_ = 0;
+    std::size_t nextLineEnd_ = 0;  // the first one listed from begin_ on
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    std::size_t piece_ = 0;  // where the piece of the block that lineEnds_ covers starts
-    std::uint64_t lineEnds_ =
-        0;  // a bit for every line end in the piece from begin_ on, first lowest
     bool exhausted_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR whose LF may open the next block
     char lineEnd_ = '\r';
@@ -202,18 +203,12 @@ private:
 inline bool LineReader::AtEnd() { return InsideBlock() ? false : AtEndOfBlock(); }
 
 inline std::string_view LineReader::ReadLine() {
-    if (InsideBlock()) {
-        while (lineEnds_ == 0 && FindLineEndsInNextPiece()) {
-        }
-        const std::size_t lineEnd = piece_ + static_cast<std::size_t>(std::countr_zero(lineEnds_));
-        // The byte after the CR must be in the block too, to see whether it is the LF.
-        if (lineEnds_ != 0 && lineEnd + 1 < end_) {
-            lineEnds_ &= lineEnds_ - 1;
-            const char* first = block_->bytes + begin_;
-            const std::size_t length = lineEnd - begin_;
-            begin_ = lineEnd + (pairsWithLineFeed_ && block_->bytes[lineEnd + 1] == '\n' ? 2 : 1);
-            return {first, length};
-        }
+    if (InsideBlock() && nextLineEnd_ < lineEndCount_) {
+        const std::uint32_t listed = lineEnds_[nextLineEnd_++];
+        const char* first = block_->bytes + begin_;
+        const std::size_t length = EndOf(listed) - begin_;
+        begin_ = NextLineOf(listed);
+        return {first, length};
     }
     return ReadLineAcrossBlocks();
 }
@@ -234,27 +229,18 @@ void LineReader::ForEachLine(Take take) {
 template <typename Take>
 void LineReader::TakeLinesInsideBlock(Take& take) {
     const char* const bytes = block_->bytes;
-    const std::uint64_t* const bits = lineEndBits_.get();
-    const std::size_t end = end_;
-    const bool pairs = pairsWithLineFeed_;
+    const std::uint32_t* const ends = lineEnds_.get();
+    const std::size_t count = lineEndCount_;
+    std::size_t next = nextLineEnd_;
     std::size_t begin = begin_;
-    std::size_t piece = piece_;
-    std::uint64_t ends = lineEnds_;
-    for (;;) {
-        while (ends == 0 && piece + kPiece < end) {
-            piece += kPiece;
-            ends = bits[piece / kPiece];
-        }
-        const std::size_t lineEnd = piece + static_cast<std::size_t>(std::countr_zero(ends));
-        if (ends == 0 || lineEnd + 1 >= end) break;
-        ends &= ends - 1;
+    while (next < count) {
+        const std::uint32_t listed = ends[next++];
         const std::size_t first = begin;
-        begin = lineEnd + (pairs && bytes[lineEnd + 1] == '\n' ? 2 : 1);
-        take(std::string_view(bytes + first, lineEnd - first));
+        begin = NextLineOf(listed);
+        take(std::string_view(bytes + first, EndOf(listed) - first));
     }
     begin_ = begin;
-    piece_ = piece;
-    lineEnds_ = ends;
+    nextLineEnd_ = next;
 }
 
 inline void LineWriter::Write(std::string_view text) {
