@@ -122,7 +122,9 @@ bool LineReader::Fill() {
 }
 
 void LineReader::StartReadingAlongside() {
-    // Without the memory for the blocks or a thread to be had, the reading stays on this thread.
+    // Without the memory for the blocks or a thread to be had, the reading stays on this thread,
+    // and is not tried again at every block.
+    where_ = Source::OnThisThread;
     try {
         for (FilledBlock& filled : ahead_) {
             filled.block = std::make_unique_for_overwrite<IoBlock>();

@@ -106,8 +106,8 @@ private:
     char lineEnd_ = '\r';
     bool pairsWithLineFeed_ = true;  // CR LF is one line end
     std::string spanning_;           // a line that runs across blocks is gathered here
-    Source where_;
-    std::uint64_t readHere_ = 0;  // bytes read on this thread, until the reading thread starts
+    Source where_;                   // Alongside until the reading thread has been tried
+    std::uint64_t readHere_ = 0;     // bytes read on this thread, until the reading thread starts
     std::array<FilledBlock, kBlocksAhead> ahead_;
     bool sourceEnded_ = false;  // the reading thread's: the source is not asked again
     WorkAlongside alongside_;   // last: its thread uses the rest until it stops
