@@ -33,7 +33,7 @@ public:
     static constexpr std::size_t kBlockSize = IoBlock::kSize;
 
     // Where the source is read. Alongside: on a thread of the reader's own, which fills the next
-    // blocks and marks their line ends while the caller cuts the lines of the one before; it
+    // blocks and lists their line ends while the caller cuts the lines of the one before; it
     // starts once a block's worth has been read here, so that a short text takes no thread, and
     // where no thread can be had all is read here. The source is then called on that thread.
     enum class Source { OnThisThread, Alongside };
@@ -70,6 +70,7 @@ private:
     // line then only takes the next one listed, without a branch the processor could mistake.
     // Only ends whose next byte is in the block too are listed, as a CR needs it to see whether
     // an LF pairs with it; each as LineEndAt makes it.
+    static_assert(kBlockSize <= std::uint32_t{1} << 31, "a block's line end is listed in 32 bits");
     static std::size_t LineEndAt(std::size_t end, bool pairedWithLineFeed) {
         return end << 1 | static_cast<std::size_t>(pairedWithLineFeed);
     }
@@ -79,8 +80,8 @@ private:
                                     bool pairs, std::uint32_t* ends);
     void FindLineEndsFrom(std::size_t offset);
 
-    // A block filled on the reading thread, its line ends marked. Its reading there takes the
-    // kernel's copy of the report's bytes, their decoding and the marking off the caller's thread,
+    // A block filled on the reading thread, its line ends listed. Its reading there takes the
+    // kernel's copy of the report's bytes, their decoding and the listing off the caller's thread,
     // which the converting keeps busy; the blocks change places instead of being copied.
     struct FilledBlock {
         std::unique_ptr<IoBlock> block;
