@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -22,6 +23,7 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+constexpr std::size_t kPiece = 64;  // bytes looked at together for line ends
 
 // A bit for every line end among the 64 bytes from bytes on (which must be 16-byte aligned),
 // the first byte's bit lowest.
@@ -48,52 +50,133 @@ std::uint64_t FirstBytes(std::size_t count) {
 
 }  // namespace
 
+std::size_t LineReader::ListLineEnds(const IoBlock& block, std::size_t size, char lineEnd,
+                                     bool pairs, std::uint32_t* ends) {
+    if (size < 2) return 0;
+    const std::size_t listedBefore = size - 1;  // the last byte's next is not in the block
+    std::size_t count = 0;
+    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut.
+    for (std::size_t piece = 0; piece < listedBefore; piece += kPiece) {
+        std::uint64_t found =
+            LineEndsIn(block.bytes + piece, lineEnd) & FirstBytes(listedBefore - piece);
+        if (found == 0) continue;
+        // A bit for every byte an LF follows: the piece's LFs and the next piece's first byte,
+        // one place down.
+        std::uint64_t lineFeedNext = 0;
+        if (pairs) {
+            const bool nextOpensWithLineFeed =
+                piece + kPiece < size && block.bytes[piece + kPiece] == kLineFeed;
+            lineFeedNext = LineEndsIn(block.bytes + piece, kLineFeed) >> 1 |
+                           std::uint64_t{nextOpensWithLineFeed} << 63;
+        }
+        do {
+            const auto at = static_cast<unsigned>(std::countr_zero(found));
+            ends[count++] =
+                static_cast<std::uint32_t>(LineEndAt(piece + at, ((lineFeedNext >> at) & 1) != 0));
+            found &= found - 1;
+        } while (found != 0);
+    }
+    return count;
+}
+
 LineEnds LineEndsOf(std::string_view report) {
     return report.find(kCarriageReturn) == std::string_view::npos ? LineEnds::LineFeed
                                                                   : LineEnds::CarriageReturn;
 }
 
-LineReader::LineReader(ByteSource source)
+LineReader::LineReader(ByteSource source, Source where)
     : source_(std::move(source)),
       block_(std::make_unique_for_overwrite<IoBlock>()),
-      lineEndBits_(std::make_unique_for_overwrite<std::uint64_t[]>(kPieces)) {
+      lineEnds_(std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize)),
+      where_(where) {
     if (!source_) exhausted_ = true;
 }
+
+LineReader::~LineReader() { alongside_.Stop(); }
 
 void LineReader::SetLineEnds(LineEnds ends) {
     lineEnd_ = ends == LineEnds::LineFeed ? kLineFeed : kCarriageReturn;
     pairsWithLineFeed_ = ends == LineEnds::CarriageReturn;
-    MarkLineEnds();
+    lineEndCount_ = ListLineEnds(*block_, end_, lineEnd_, pairsWithLineFeed_, lineEnds_.get());
+    nextLineEnd_ = 0;
     FindLineEndsFrom(begin_);
 }
 
 bool LineReader::Fill() {
     if (exhausted_) return false;
     begin_ = 0;
-    // A source that claims more than it was given room for is taken at its capacity.
-    end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
+    if (alongside_.Started()) {
+        TakeFilledBlock();
+    } else {
+        // A source that claims more than it was given room for is taken at its capacity.
+        end_ = std::min(source_(block_->bytes, kBlockSize), kBlockSize);
+        lineEndCount_ = ListLineEnds(*block_, end_, lineEnd_, pairsWithLineFeed_, lineEnds_.get());
+        readHere_ += end_;
+        if (end_ > 0 && where_ == Source::Alongside && readHere_ >= kBlockSize) {
+            StartReadingAlongside();
+        }
+    }
     if (end_ == 0) exhausted_ = true;
-    MarkLineEnds();
-    FindLineEndsFrom(0);
+    nextLineEnd_ = 0;
     return end_ > 0;
 }
 
-void LineReader::MarkLineEnds() {
-    // The block is page-aligned, so every piece is 16-byte aligned; the last one is cut at end_.
-    for (std::size_t piece = 0; piece < end_; piece += kPiece) {
-        lineEndBits_[piece / kPiece] =
-            LineEndsIn(block_->bytes + piece, lineEnd_) & FirstBytes(end_ - piece);
+void LineReader::StartReadingAlongside() {
+    // Without the memory for the blocks or a thread to be had, the reading stays on this thread,
+    // and is not tried again at every block.
+    where_ = Source::OnThisThread;
+    try {
+        for (FilledBlock& filled : ahead_) {
+            filled.block = std::make_unique_for_overwrite<IoBlock>();
+            filled.lineEnds = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize);
+        }
+        if (!alongside_.Start([this](std::size_t slot) { FillAlongside(ahead_[slot]); },
+                              kBlocksAhead)) {
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Every block is handed over to be filled, in the order the caller takes them back.
+    for (std::size_t i = 0; i < kBlocksAhead; ++i)
+        alongside_.HandOver([](std::size_t) { return true; });
+}
+
+void LineReader::FillAlongside(FilledBlock& filled) {
+    filled.size = 0;
+    if (sourceEnded_) return;
+    try {
+        filled.size = std::min(source_(filled.block->bytes, kBlockSize), kBlockSize);
+    } catch (...) {
+        filled.thrown = std::current_exception();
+    }
+    if (filled.size == 0) sourceEnded_ = true;
+    filled.lineEndCount = ListLineEnds(*filled.block, filled.size, lineEnd_, pairsWithLineFeed_,
+                                       filled.lineEnds.get());
+}
+
+void LineReader::TakeFilledBlock() {
+    std::exception_ptr thrown;
+    // The oldest block handed over is the first free one: its bytes change places with those
+    // read, and it goes back to be filled again while the source gives more.
+    alongside_.HandOver([&](std::size_t slot) {
+        FilledBlock& filled = ahead_[slot];
+        std::swap(block_, filled.block);
+        std::swap(lineEnds_, filled.lineEnds);
+        lineEndCount_ = filled.lineEndCount;
+        end_ = filled.size;
+        thrown = std::exchange(filled.thrown, nullptr);
+        return end_ > 0;
+    });
+    if (thrown) {
+        exhausted_ = true;
+        std::rethrow_exception(thrown);
     }
 }
 
 void LineReader::FindLineEndsFrom(std::size_t offset) {
-    if (offset >= end_) {
-        piece_ = end_;  // nothing left to look at
-        lineEnds_ = 0;
-        return;
-    }
-    piece_ = offset / kPiece * kPiece;
-    lineEnds_ = lineEndBits_[piece_ / kPiece] & ~FirstBytes(offset - piece_);
+    // Lines are read front to back: the ends passed lie right behind.
+    while (nextLineEnd_ < lineEndCount_ && EndOf(lineEnds_[nextLineEnd_]) < offset) ++nextLineEnd_;
 }
 
 bool LineReader::AtEndOfBlock() {

@@ -2,10 +2,12 @@
 // input.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "background_writer.h"
 #include "io_block.h"
 #include "text_file_lines.h"
+#include "work_alongside.h"
 
 namespace vok {
 
@@ -29,9 +32,16 @@ class LineReader {
 public:
     static constexpr std::size_t kBlockSize = IoBlock::kSize;
 
-    explicit LineReader(ByteSource source);
+    // Where the source is read. Alongside: on a thread of the reader's own, which fills the next
+    // blocks and lists their line ends while the caller cuts the lines of the one before; it
+    // starts once a block's worth has been read here, so that a short text takes no thread, and
+    // where no thread can be had all is read here. The source is then called on that thread.
+    enum class Source { OnThisThread, Alongside };
+
+    explicit LineReader(ByteSource source, Source where = Source::OnThisThread);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
+    ~LineReader();  // waits for the reading thread, which reads at most the blocks in its hands
 
     // Lines end at CR or CR LF unless told otherwise here, before the first read.
     void SetLineEnds(LineEnds ends);
@@ -41,6 +51,10 @@ public:
     // The next line without its line end; the empty text when the input is at its end. The view
     // stays valid until the next call.
     std::string_view ReadLine();
+    // Calls take(line) for every line left, as AtEnd and ReadLine would give them; take must not
+    // read from this reader. A source's throw on the reading thread is thrown again here.
+    template <typename Take>
+    void ForEachLine(Take take);
 
 private:
     // Both calls are made for every line, so the common case, a line that ends inside the
@@ -48,34 +62,56 @@ private:
     bool InsideBlock() const { return begin_ < end_ && !skipLineFeed_; }
     bool AtEndOfBlock();
     std::string_view ReadLineAcrossBlocks();
+    template <typename Take>
+    void TakeLinesInsideBlock(Take& take);
     bool Fill();
-    // The line ends of a whole block are marked as it is filled, a bit for each, 64 bytes to a
-    // word: one pass that the compiler keeps in vector registers, cheaper than a search for each
-    // line's end, as lines are short. Reading a line then only takes the next bit.
-    static constexpr std::size_t kPiece = 64;
-    static constexpr std::size_t kPieces = kBlockSize / kPiece;
-    void MarkLineEnds();
-    void FindLineEndsFrom(std::size_t offset);
-    bool FindLineEndsInNextPiece() {
-        if (piece_ + kPiece >= end_) return false;
-        piece_ += kPiece;
-        lineEnds_ = lineEndBits_[piece_ / kPiece];
-        return true;
+    // The line ends of a whole block are listed as it is filled, found 64 bytes at a time in
+    // vector registers: cheaper than a search for each line's end, as lines are short. Reading a
+    // line then only takes the next one listed, without a branch the processor could mistake.
+    // Only ends whose next byte is in the block too are listed, as a CR needs it to see whether
+    // an LF pairs with it; each as LineEndAt makes it.
+    static_assert(kBlockSize <= std::uint32_t{1} << 31, "a block's line end is listed in 32 bits");
+    static std::size_t LineEndAt(std::size_t end, bool pairedWithLineFeed) {
+        return end << 1 | static_cast<std::size_t>(pairedWithLineFeed);
     }
+    static std::size_t EndOf(std::uint32_t listed) { return listed >> 1; }
+    static std::size_t NextLineOf(std::uint32_t listed) { return (listed >> 1) + 1 + (listed & 1); }
+    static std::size_t ListLineEnds(const IoBlock& block, std::size_t size, char lineEnd,
+                                    bool pairs, std::uint32_t* ends);
+    void FindLineEndsFrom(std::size_t offset);
+
+    // A block filled on the reading thread, its line ends listed. Its reading there takes the
+    // kernel's copy of the report's bytes, their decoding and the listing off the caller's thread,
+    // which the converting keeps busy; the blocks change places instead of being copied.
+    struct FilledBlock {
+        std::unique_ptr<IoBlock> block;
+        std::unique_ptr<std::uint32_t[]> lineEnds;
+        std::size_t lineEndCount = 0;
+        std::size_t size = 0;
+        std::exception_ptr thrown;  // by the source there
+    };
+    static constexpr std::size_t kBlocksAhead = 2;
+    void StartReadingAlongside();
+    void FillAlongside(FilledBlock& filled);  // on the reading thread
+    void TakeFilledBlock();
 
     ByteSource source_;
     std::unique_ptr<IoBlock> block_;
-    std::unique_ptr<std::uint64_t[]> lineEndBits_;  // the block's line ends, none past end_
+    std::unique_ptr<std::uint32_t[]> lineEnds_;  // the block's line ends, as LineEndAt lists them
+    std::size_t lineEndCount_ = 0;
+    std::size_t nextLineEnd_ = 0;  // the first one listed from begin_ on
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    std::size_t piece_ = 0;  // where the piece of the block that lineEnds_ covers starts
-    std::uint64_t lineEnds_ =
-        0;  // a bit for every line end in the piece from begin_ on, first lowest
     bool exhausted_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR whose LF may open the next block
     char lineEnd_ = '\r';
     bool pairsWithLineFeed_ = true;  // CR LF is one line end
     std::string spanning_;           // a line that runs across blocks is gathered here
+    Source where_;                   // Alongside until the reading thread has been tried
+    std::uint64_t readHere_ = 0;     // bytes read on this thread, until the reading thread starts
+    std::array<FilledBlock, kBlocksAhead> ahead_;
+    bool sourceEnded_ = false;  // the reading thread's: the source is not asked again
+    WorkAlongside alongside_;   // last: its thread uses the rest until it stops
 };
 
 // Where a record's number belongs in text formatted before the numbers are known, and the
@@ -178,20 +214,44 @@ private:
 inline bool LineReader::AtEnd() { return InsideBlock() ? false : AtEndOfBlock(); }
 
 inline std::string_view LineReader::ReadLine() {
-    if (InsideBlock()) {
-        while (lineEnds_ == 0 && FindLineEndsInNextPiece()) {
-        }
-        const std::size_t lineEnd = piece_ + static_cast<std::size_t>(std::countr_zero(lineEnds_));
-        // The byte after the CR must be in the block too, to see whether it is the LF.
-        if (lineEnds_ != 0 && lineEnd + 1 < end_) {
-            lineEnds_ &= lineEnds_ - 1;
-            const char* first = block_->bytes + begin_;
-            const std::size_t length = lineEnd - begin_;
-            begin_ = lineEnd + (pairsWithLineFeed_ && block_->bytes[lineEnd + 1] == '\n' ? 2 : 1);
-            return {first, length};
-        }
+    if (InsideBlock() && nextLineEnd_ < lineEndCount_) {
+        const std::uint32_t listed = lineEnds_[nextLineEnd_++];
+        const char* first = block_->bytes + begin_;
+        const std::size_t length = EndOf(listed) - begin_;
+        begin_ = NextLineOf(listed);
+        return {first, length};
     }
     return ReadLineAcrossBlocks();
+}
+
+template <typename Take>
+void LineReader::ForEachLine(Take take) {
+    for (;;) {
+        if (InsideBlock()) TakeLinesInsideBlock(take);
+        if (AtEnd()) return;
+        take(ReadLineAcrossBlocks());
+    }
+}
+
+// ReadLine's common case for the lines that end inside the block, with where the reading stands
+// held in locals: the members would be stored and loaded again around every call of take, which
+// cannot change them. It stops, the members as ReadLine leaves them, where ReadLine would go out
+// of line.
+template <typename Take>
+void LineReader::TakeLinesInsideBlock(Take& take) {
+    const char* const bytes = block_->bytes;
+    const std::uint32_t* const ends = lineEnds_.get();
+    const std::size_t count = lineEndCount_;
+    std::size_t next = nextLineEnd_;
+    std::size_t begin = begin_;
+    while (next < count) {
+        const std::uint32_t listed = ends[next++];
+        const std::size_t first = begin;
+        begin = NextLineOf(listed);
+        take(std::string_view(bytes + first, EndOf(listed) - first));
+    }
+    begin_ = begin;
+    nextLineEnd_ = next;
 }
 
 inline void LineWriter::Write(std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -42,6 +43,8 @@ bool BeginsSequence(const char* bytes, std::size_t count) {
 std::optional<ReportEncoding> Utf16WithoutMark(std::string_view start) {
     const std::size_t units = start.size() / 2;
     if (units < 4) return std::nullopt;
+    // A report of one byte to a character holds no NUL, which one search tells.
+    if (start.find('\0') == std::string_view::npos) return std::nullopt;
     std::size_t firstNul = 0;
     std::size_t secondNul = 0;
     for (std::size_t i = 0; i + 1 < start.size(); i += 2) {
@@ -53,6 +56,18 @@ std::optional<ReportEncoding> Utf16WithoutMark(std::string_view start) {
     if (most(secondNul) && few(firstNul)) return ReportEncoding::Utf16LittleEndian;
     if (most(firstNul) && few(secondNul)) return ReportEncoding::Utf16BigEndian;
     return std::nullopt;
+}
+
+// How many bytes at the start of text are ASCII. Nearly all of a report are: eight at a time.
+std::size_t AsciiBytesAtStart(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + i, 8);
+        if ((eight & 0x8080808080808080) != 0) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
 }
 
 void Put(char*& out, char32_t code, TextCounts& counts) {
@@ -79,11 +94,9 @@ RecognisedEncoding RecogniseEncoding(std::string_view start) {
     if (const std::optional<ReportEncoding> utf16 = Utf16WithoutMark(start)) return {*utf16, 0};
     std::size_t characters = 0;  // of several bytes
     std::size_t invalid = 0;
-    while (!start.empty()) {
-        if (static_cast<unsigned char>(start.front()) < 0x80) {
-            start.remove_prefix(1);
-            continue;
-        }
+    for (;;) {
+        start.remove_prefix(AsciiBytesAtStart(start));
+        if (start.empty()) break;
         const std::size_t length =
             DecodeUtf8(
                 std::u8string_view(reinterpret_cast<const char8_t*>(start.data()), start.size()))

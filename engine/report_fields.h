@@ -23,10 +23,11 @@ std::string_view CleanReportLineEnds(std::string_view line);
 }  // namespace detail
 
 // Trims spaces, strips the runs of TAB, LF, FF and CR at both ends, trims again. Made for every
-// line: the test whether there is anything to do is inline, as most lines need nothing done.
+// line: the test whether there is anything to do is inline, as most lines need nothing done; an
+// empty line, which closes every entry, has nothing to clean either.
 inline std::string_view CleanReportLine(std::string_view line) {
-    if (!line.empty() && !detail::IsStrippedAtLineEnd(line.front()) &&
-        !detail::IsStrippedAtLineEnd(line.back())) {
+    if (line.empty() ||
+        (!detail::IsStrippedAtLineEnd(line.front()) && !detail::IsStrippedAtLineEnd(line.back()))) {
         return line;
     }
     return detail::CleanReportLineEnds(line);

@@ -158,7 +158,8 @@ void ConvertOneReport(ConversionJob& job, const ReportFeed& feed, const ReadingO
     }
     ReportText text(opened.source, opened.rewind);
     // Every byte passes here, from a file or from memory, and the stop is looked at. In chunks,
-    // UTF-8 is decoded by the threads that read them.
+    // UTF-8 is decoded by the threads that read them. Line by line it is called on the reader's
+    // thread: stopped is looked at once the reader has gone, its thread ended.
     bool stopped = false;
     const bool inChunks = options.threads > 1;
     const ByteSource source = [&](char* buffer, std::size_t capacity) {
@@ -173,9 +174,10 @@ void ConvertOneReport(ConversionJob& job, const ReportFeed& feed, const ReadingO
     bool read = true;
     TextCounts decoded;  // by the threads that read the chunks
     if (!inChunks) {
-        // Line by line, all the reading and converting happens on this thread: the reference the
-        // parallel reading is held against. The outputs are written alongside, as they are there.
-        LineReader input(source);
+        // Line by line, all the converting happens on this thread: the reference the parallel
+        // reading is held against. The report is read, decoded and cut into blocks of marked line
+        // ends alongside, and the outputs are written alongside, as they are there.
+        LineReader input(source, LineReader::Source::Alongside);
         input.SetLineEnds(text.Ends());
         ReadLineByLine(input, job);
     } else {

@@ -119,7 +119,7 @@ void ReadSdb1Line(ReaderState& state, std::string_view rawLine, RecordSink& sink
 }
 
 void ReadSdb1Report(LineReader& input, ReaderState& state, RecordSink& sink) {
-    while (!input.AtEnd()) ReadLine(state, input.ReadLine(), sink);
+    input.ForEachLine([&](std::string_view line) { ReadLine(state, line, sink); });
 }
 
 }  // namespace vok

@@ -211,7 +211,7 @@ void ReadSdb2Line(ReaderState& state, std::string_view rawLine, RecordSink& sink
 }
 
 void ReadSdb2Report(LineReader& input, ReaderState& state, RecordSink& sink) {
-    while (!input.AtEnd()) ReadLine(state, input.ReadLine(), sink);
+    input.ForEachLine([&](std::string_view line) { ReadLine(state, line, sink); });
 }
 
 }  // namespace vok

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,13 +36,31 @@ ByteSource PiecesSource(std::vector<std::string> pieces) {
     };
 }
 
-// Reads the way both report readers do: test for the end, then read.
-std::vector<std::string> ReadAllLines(ByteSource source,
-                                      vok::LineEnds ends = vok::LineEnds::CarriageReturn) {
+// Reads with AtEnd and ReadLine, each line as it comes.
+std::vector<std::string> ReadLineAfterLine(ByteSource source, vok::LineEnds ends) {
     LineReader reader(std::move(source));
     reader.SetLineEnds(ends);
     std::vector<std::string> lines;
     while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
+    return lines;
+}
+
+std::vector<std::string> ReadEachLine(ByteSource source, vok::LineEnds ends,
+                                      LineReader::Source where) {
+    LineReader reader(std::move(source), where);
+    reader.SetLineEnds(ends);
+    std::vector<std::string> lines;
+    reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+// Reads every way there is: line after line, and all lines at once as both report readers do,
+// on this thread and with the source read alongside. All must give the same lines.
+std::vector<std::string> ReadAllLines(const ByteSource& source,
+                                      vok::LineEnds ends = vok::LineEnds::CarriageReturn) {
+    std::vector<std::string> lines = ReadLineAfterLine(source, ends);
+    EXPECT_EQ(ReadEachLine(source, ends, LineReader::Source::OnThisThread), lines);
+    EXPECT_EQ(ReadEachLine(source, ends, LineReader::Source::Alongside), lines);
     return lines;
 }
 
@@ -192,6 +212,64 @@ TEST(LineReader, LinesAcrossManyBlocksAreFoundWhole) {
     for (std::size_t chunk :
          {LineReader::kBlockSize, LineReader::kBlockSize - 1, std::size_t{99'991}}) {
         EXPECT_EQ(ReadAllLines(ChunkedSource(input, chunk)), expected) << "chunk " << chunk;
+    }
+}
+
+// The reading thread starts once a block's worth has been read: every case again after that
+// many lines, read in pieces that put its line ends anywhere in the blocks filled alongside.
+TEST(LineReader, LinesReadAlongsideAreTheLinesReadHere) {
+    for (const vok::LineEnds ends : {vok::LineEnds::CarriageReturn, vok::LineEnds::LineFeed}) {
+        const bool crLf = ends == vok::LineEnds::CarriageReturn;
+        const std::string padLine = crLf ? "pad\r\n" : "pad\n";
+        std::string pad;
+        while (pad.size() < LineReader::kBlockSize + 100) pad += padLine;
+        std::vector<std::string> padLines(pad.size() / padLine.size(), "pad");
+        for (const LineEndCase& lineEnd : crLf ? std::span<const LineEndCase>(kLineEndCases)
+                                               : std::span<const LineEndCase>(kLineFeedCases)) {
+            std::vector<std::string> expected = padLines;
+            expected.insert(expected.end(), lineEnd.lines.begin(), lineEnd.lines.end());
+            for (const std::size_t chunk :
+                 {std::size_t{3}, std::size_t{4093}, LineReader::kBlockSize}) {
+                EXPECT_EQ(ReadEachLine(ChunkedSource(pad + lineEnd.input, chunk), ends,
+                                       LineReader::Source::Alongside),
+                          expected)
+                    << lineEnd.name << ", chunk " << chunk;
+            }
+        }
+    }
+}
+
+// The source is asked for no more once it has given its end (a report's end is where its change
+// is checked), and what it throws on the reading thread is thrown where the lines are taken, after
+// every line read before it.
+TEST(LineReader, ReadingAlongsideEndsWhereTheSourceDoes) {
+    const std::string text(3 * LineReader::kBlockSize + 5, 'x');
+    for (const bool throws : {false, true}) {
+        int endsGiven = 0;
+        std::size_t offset = 0;
+        LineReader reader(
+            [&](char* buffer, std::size_t capacity) {
+                const std::size_t count = std::min(capacity, text.size() - offset);
+                if (count == 0 && throws) throw std::runtime_error("read failed");
+                if (count == 0) ++endsGiven;
+                std::memcpy(buffer, text.data() + offset, count);
+                offset += count;
+                return count;
+            },
+            LineReader::Source::Alongside);
+        std::vector<std::string> lines;
+        const auto read = [&] {
+            reader.ForEachLine([&](std::string_view line) { lines.emplace_back(line); });
+        };
+        if (throws) {
+            EXPECT_THROW(read(), std::runtime_error);
+            EXPECT_TRUE(lines.empty());  // the line had not ended
+        } else {
+            read();
+            EXPECT_EQ(lines, std::vector<std::string>{text});
+            EXPECT_TRUE(reader.AtEnd());
+            EXPECT_EQ(endsGiven, 1);
+        }
     }
 }
 

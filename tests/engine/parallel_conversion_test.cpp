@@ -13,6 +13,7 @@
 
 #include "conversion_job.h"
 #include "convert_text.h"
+#include "line_io.h"
 #include "run_conversion.h"
 
 namespace vok {
@@ -225,12 +226,13 @@ ReportFeed AskingForTheStop(std::string_view bytes, std::size_t after, std::atom
 
 // A stop asked for while a report is read, or once it has been read but not all its chunks are
 // written, ends the reading: the report is told as stopped, the next one is never begun, and
-// the outputs are not whole.
+// the outputs are not whole. The report holds more than a block's worth, so that line by line the
+// stop is met on the reading thread.
 TEST(ConvertReports, AStopWhileOrAfterAReportIsReadEndsTheRun) {
     std::string report;
-    for (int entry = 1; entry <= 400; ++entry)
+    for (int entry = 1; report.size() < 3 * LineReader::kBlockSize; ++entry)
         report += NumberedEntry(ReportVersion::Sdb2, entry, "Gift");
-    const std::string next = NumberedEntry(ReportVersion::Sdb2, 401, "Gift");
+    const std::string next = NumberedEntry(ReportVersion::Sdb2, 1, "Never read");
     for (unsigned threads : {1u, 3u}) {
         for (std::size_t after : {report.size() / 2, report.size()}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, stop after " + std::to_string(after) +
@@ -245,7 +247,7 @@ TEST(ConvertReports, AStopWhileOrAfterAReportIsReadEndsTheRun) {
             EXPECT_FALSE(ConvertReports(job, feeds, {threads, 300, &stop}, outcomes));
             EXPECT_EQ(outcomes[0].state, ReportState::Stopped);
             EXPECT_EQ(outcomes[1].state, ReportState::NotReached);
-            EXPECT_EQ(output.find("19010203-1401"), std::string::npos);
+            EXPECT_EQ(output.find("Never read"), std::string::npos);
         }
     }
 }

@@ -134,6 +134,18 @@ TEST(ReportEncoding, IsRecognisedFromTheStart) {
     }
 }
 
+// ASCII is passed over eight bytes at a time: a letter of the code page, or of UTF-8, right
+// after runs of every length up to past two such steps is still seen.
+TEST(ReportEncoding, ALetterAfterAnyRunOfAsciiIsSeen) {
+    for (std::size_t run = 0; run <= 20; ++run) {
+        const std::string ascii(run, 'a');
+        EXPECT_EQ(RecogniseEncoding(ascii + "\xC3\xB6" + ascii).encoding, ReportEncoding::Utf8)
+            << run;
+        EXPECT_EQ(RecogniseEncoding(ascii + "\xF6" + ascii).encoding, ReportEncoding::Windows1252)
+            << run;
+    }
+}
+
 // Every byte comes back from every saving, at every size of read, the undefined five from the
 // control characters of the same number, as Windows' own conversion gives them.
 TEST(ReportEncoding, EveryByteComesBackFromEverySaving) {
