@@ -130,8 +130,14 @@ struct NumberHole {
 inline constexpr std::size_t kShortField = 16;
 
 // No string holds less than an empty one, so where an empty one holds 16 bytes, every one does,
-// and the test of each field's capacity falls away.
-inline constexpr bool kEveryStringHoldsShortField = std::string().capacity() + 1 >= kShortField;
+// and the test of each field's capacity falls away. Told by the library, as not every compiler
+// Vok is built with (clang 14, for fuzzing) can make a string at compile time: libstdc++ keeps
+// 15 bytes and the closing NUL inside every string. Elsewhere each field's capacity is looked at.
+#if defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+inline constexpr bool kEveryStringHoldsShortField = true;
+#else
+inline constexpr bool kEveryStringHoldsShortField = false;
+#endif
 
 inline char* PutField(char* to, const std::string& field) {
     const std::size_t size = field.size();

@@ -324,6 +324,23 @@ TEST(LineWriter, FieldsOfEveryLengthAcrossBlockEnds) {
     EXPECT_EQ(sink.All(), expected);
 }
 
+// Where the library is taken to keep 16 bytes in every string, strings made every way do: a
+// field copied as 16 bytes must never read past its string's storage.
+TEST(PutField, EveryStringHoldsSixteenBytesWhereThatIsTakenForGranted) {
+    if (!kEveryStringHoldsShortField) GTEST_SKIP() << "each field's capacity is looked at";
+    std::string grown(100, 'x');
+    std::string shrunk = grown;
+    shrunk.clear();
+    shrunk.shrink_to_fit();
+    std::string movedFrom(40, 'y');
+    std::string movedTo = std::move(movedFrom);
+    for (const std::string* text : {&grown, &shrunk, &movedFrom, &movedTo}) {
+        std::string empty;
+        EXPECT_GE(empty.capacity() + 1, kShortField);
+        EXPECT_GE(text->capacity() + 1, kShortField);
+    }
+}
+
 TEST(LineWriter, HandsOverLargeBlocksInOrder) {
     RecordingSink sink;
     std::string expected;
