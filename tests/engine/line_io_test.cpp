@@ -334,9 +334,8 @@ TEST(PutField, EveryStringHoldsSixteenBytesWhereThatIsTakenForGranted) {
     shrunk.shrink_to_fit();
     std::string movedFrom(40, 'y');
     std::string movedTo = std::move(movedFrom);
-    for (const std::string* text : {&grown, &shrunk, &movedFrom, &movedTo}) {
-        std::string empty;
-        EXPECT_GE(empty.capacity() + 1, kShortField);
+    const std::string empty;
+    for (const std::string* text : {&empty, &grown, &shrunk, &movedFrom, &movedTo}) {
         EXPECT_GE(text->capacity() + 1, kShortField);
     }
 }
