@@ -334,7 +334,7 @@ TEST(PutField, EveryStringHoldsSixteenBytesWhereThatIsTakenForGranted) {
     shrunk.shrink_to_fit();
     std::string movedFrom(40, 'y');
     std::string movedTo = std::move(movedFrom);
-    const std::string empty;
+    std::string empty;
     for (const std::string* text : {&empty, &grown, &shrunk, &movedFrom, &movedTo}) {
         EXPECT_GE(text->capacity() + 1, kShortField);
     }
